@@ -1,0 +1,2 @@
+// keldo entry point.
+int main() { return 0; }
