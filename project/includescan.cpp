@@ -1,0 +1,489 @@
+// The include scan and the project tree built from it, with a per-build cache of what
+// each file holds, and the look-up of tree names on disk.
+#include "project/includescan.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringDecoder>
+#include <memory>
+#include <optional>
+
+namespace keldo {
+
+namespace {
+
+constexpr int kMaxLine = 255;
+constexpr int kMaxModuleName = 20;
+constexpr int kMaxSecondText = 20;
+const QString kSecondMarker = QStringLiteral(" *SECOND PROCESS*; ");
+
+// Trims spaces only: tabs are part of the text.
+QString TrimSpaces(const QString &s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A keyword is taken when the line has no ";" or its first ";" stands before it, so a
+// comment that holds the keyword still counts but a comment after it does not.
+qsizetype FindKeyword(const QString &line, QLatin1String keyword)
+{
+    const qsizetype p = line.indexOf(keyword, 0, Qt::CaseInsensitive);
+    if (p < 0)
+        return -1;
+    const qsizetype semi = line.indexOf(u';');
+    return semi < 0 || semi < p ? p : -1;
+}
+
+struct TSecondProcess {
+    QString text;
+    QString word;
+};
+
+std::optional<TSecondProcess> ParseSecondProcess(const QString &line)
+{
+    const QLatin1String key("%ADD%");
+    const qsizetype p = FindKeyword(line, key);
+    if (p < 0)
+        return std::nullopt;
+    const QString s = TrimSpaces(line.mid(p + key.size() + 1, kMaxSecondText));
+    const qsizetype sp = s.indexOf(u' ');
+    const QString word = sp < 0 ? s : s.left(sp);
+    QString rest = sp < 0 ? QString() : s.mid(sp + 1);
+    qsizetype lead = 0;
+    while (lead < rest.size() && rest[lead] == u' ')
+        ++lead;
+    rest = rest.mid(lead);
+    return TSecondProcess{word + kSecondMarker + rest, word.left(kProjNameCapacity)};
+}
+
+// The rule of TakeIncludeLine after the second-process test.
+bool TakePlainIncludeLine(QString &line, const TTreeSettings &settings)
+{
+    for (const QString &d : settings.cancelDelims) {
+        if (d.isEmpty())
+            continue;
+        const qsizetype at = line.indexOf(d);
+        if (at >= 0)
+            line.truncate(at);
+    }
+    if (line.isEmpty())
+        return false;
+    for (const QString &t : settings.treeStrings) {
+        if (t.isEmpty())
+            continue;
+        const qsizetype p = line.indexOf(t, 0, Qt::CaseInsensitive);
+        if (p < 0)
+            continue;
+        // The first tree string in the configured order decides, wherever it stands.
+        if (p == 0)
+            return false;
+        line = TrimSpaces(line.mid(p + t.size(), kMaxLine));
+        return true;
+    }
+    return false;
+}
+
+QString DecodeLine(const char *data, qsizetype len)
+{
+    bool ascii = true;
+    for (qsizetype i = 0; i < len && ascii; ++i)
+        ascii = static_cast<unsigned char>(data[i]) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(data, std::min<qsizetype>(len, kMaxLine));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const qsizetype take = std::min<qsizetype>(len, kMaxLine * 4);
+    QString s = utf8(QByteArrayView(data, take));
+    if (utf8.hasError())
+        s = QString::fromLatin1(data, std::min<qsizetype>(len, kMaxLine));
+    return s.left(kMaxLine);
+}
+
+// What one file contributes to the tree: its first module line and its include lines,
+// in file order. Independent of where the file is included, so it is read once a build.
+struct TFileEvents {
+    struct Event {
+        bool module = false;  // the first module line: append " (" + text + ")"
+        QString text;         // module name or include text
+        bool second = false;  // an %ADD% line: proj2name := word
+        QString word;
+    };
+    std::vector<Event> events;
+};
+
+std::shared_ptr<TFileEvents> ScanText(const QByteArray &data, const TTreeSettings &settings)
+{
+    auto out = std::make_shared<TFileEvents>();
+    bool moduleFound = false;
+    const char *p = data.constData();
+    const qsizetype n = data.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        // A line ends at CR LF, LF or a lone CR.
+        qsizetype end = pos;
+        while (end < n && p[end] != '\n' && p[end] != '\r')
+            ++end;
+        const QString line = DecodeLine(p + pos, end - pos);
+        pos = end;
+        if (pos < n && p[pos] == '\r') {
+            ++pos;
+            if (pos < n && p[pos] == '\n')
+                ++pos;
+        } else if (pos < n) {
+            ++pos;
+        }
+
+        if (!moduleFound) {
+            const QString module = GetModuleName(line);
+            if (!module.isEmpty()) {
+                moduleFound = true;
+                out->events.push_back({true, module, false, {}});
+            }
+        }
+        if (auto sp = ParseSecondProcess(line)) {
+            out->events.push_back({false, sp->text, true, sp->word});
+            continue;
+        }
+        QString text = line;
+        if (TakePlainIncludeLine(text, settings))
+            out->events.push_back({false, text, false, {}});
+    }
+    return out;
+}
+
+class TIncludeScanner {
+public:
+    TIncludeScanner(TProjectState &st, const TTreeSettings &settings, TProjectTree &out)
+        : m_st(st), m_settings(settings), m_out(out)
+    {
+    }
+
+    void Scan(TTreeNode &node)
+    {
+        if (m_out.aborted)
+            return;
+        QString name = node.text.left(node.text.indexOf(u'*') < 0 ? node.text.size()
+                                                                   : node.text.indexOf(u'*'));
+        name = TrimSpaces(StripFileDelimiters(TrimSpaces(name), m_settings.fileDelims));
+        // Relative names, with or without a directory, are taken in the project directory.
+        if (!IsAbsoluteName(name))
+            name = m_st.projtpath + name;
+        const QString invalid = ValidateFileName(name);
+        if (!invalid.isEmpty()) {
+            m_out.errors << invalid;
+            return;
+        }
+        const QString file = Resolve(name);
+        if (file.isEmpty())
+            return;
+        node.file = file;
+        const std::shared_ptr<TFileEvents> events = Events(file);
+        if (!events)
+            return;
+
+        m_path.push_back(&node);
+        for (const TFileEvents::Event &ev : events->events) {
+            if (m_out.aborted)
+                break;
+            if (ev.module) {
+                node.text += QStringLiteral(" (") + ev.text + u')';
+                continue;
+            }
+            if (ev.second)
+                m_st.proj2name = ev.word;
+            TTreeNode child;
+            child.kind = ev.second ? TTreeNode::SecondProcess : TTreeNode::Include;
+            child.text = ev.text;
+            child.depth = node.depth + 1;
+            child.repeated = IsRepeated(child);
+            node.children.push_back(std::move(child));
+            if (!node.children.back().repeated)
+                Scan(node.children.back());
+        }
+        m_path.pop_back();
+    }
+
+private:
+    // Against the ancestors other than the root and the direct parent, by text at this
+    // moment (a module suffix that is not yet appended does not count).
+    bool IsRepeated(const TTreeNode &child) const
+    {
+        if (child.depth > kMaxTreeDepth)
+            return true;
+        for (size_t i = 1; i + 1 < m_path.size(); ++i)
+            if (m_path[i]->text == child.text)
+                return true;
+        return false;
+    }
+
+    QString Resolve(const QString &name)
+    {
+        auto it = m_resolved.constFind(name);
+        if (it != m_resolved.constEnd())
+            return *it;
+        QString r = ResolveExistingPath(name);
+        if (!r.isEmpty() && !QFileInfo(r).isFile())
+            r.clear();
+        m_resolved.insert(name, r);
+        return r;
+    }
+
+    std::shared_ptr<TFileEvents> Events(const QString &file)
+    {
+        auto it = m_files.constFind(file);
+        if (it != m_files.constEnd())
+            return *it;
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_out.errors << QStringLiteral("Cannot open file ") + file;
+            m_out.aborted = true;
+            return nullptr;
+        }
+        auto events = ScanText(f.readAll(), m_settings);
+        m_files.insert(file, events);
+        return events;
+    }
+
+    TProjectState &m_st;
+    const TTreeSettings &m_settings;
+    TProjectTree &m_out;
+    std::vector<TTreeNode *> m_path;  // the root down to the node being scanned
+    QHash<QString, QString> m_resolved;
+    QHash<QString, std::shared_ptr<TFileEvents>> m_files;
+};
+
+void CollectDisplayOrder(const TTreeNode &n, std::vector<const TTreeNode *> &out)
+{
+    out.push_back(&n);
+    for (const TTreeNode &c : n.children)
+        CollectDisplayOrder(c, out);
+}
+
+QString ExtensionOf(const QString &fileName)
+{
+    const QString name = FileNamePart(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool IsExcludedExtension(const QString &name, const QString &excludeExt)
+{
+    const QString ext = ExtensionOf(name).mid(1).left(3);
+    for (const QString &item : excludeExt.split(u',')) {
+        const QString e = item.trimmed().left(3);
+        // An empty item would match every name without an extension.
+        if (!e.isEmpty() && e.compare(ext, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TTreeSettings TTreeSettings::FromProfile(const TProfileFile &cfg)
+{
+    const QString g = QStringLiteral("General");
+    TTreeSettings s;
+    for (int i = 0; i < 6; ++i) {
+        s.treeStrings << cfg.ReadString(g, QStringLiteral("TreeStr%1").arg(i)).left(40);
+        s.cancelDelims << cfg.ReadString(g, QStringLiteral("BrDelim%1").arg(i)).left(5);
+    }
+    const QString delims = cfg.ReadString(g, QStringLiteral("Delimetr")).left(10);
+    if (!delims.isEmpty())
+        s.fileDelims = delims;
+    s.expanded = cfg.ReadBool(g, QStringLiteral("Expanded"), false);
+    s.searchDirs = cfg.ReadString(g, QStringLiteral("SearchDirs"));
+    s.excludeExt = cfg.ReadString(g, QStringLiteral("ExcludeExt"), s.excludeExt);
+    return s;
+}
+
+std::vector<const TTreeNode *> TProjectTree::DisplayOrder() const
+{
+    std::vector<const TTreeNode *> out;
+    for (const TTreeNode &n : nodes)
+        CollectDisplayOrder(n, out);
+    return out;
+}
+
+QString GetModuleName(const QString &line)
+{
+    const QLatin1String key("MODULE");
+    const qsizetype p = FindKeyword(line, key);
+    if (p < 0)
+        return {};
+    return line.mid(p + key.size() + 1, kMaxModuleName);
+}
+
+QString GetSecondProcess(const QString &line, QString &proj2name)
+{
+    const auto sp = ParseSecondProcess(line);
+    if (!sp)
+        return {};
+    proj2name = sp->word;
+    return sp->text;
+}
+
+bool TakeIncludeLine(QString &line, const TTreeSettings &settings, QString &proj2name)
+{
+    if (auto sp = ParseSecondProcess(line)) {
+        proj2name = sp->word;
+        line = sp->text;
+        return true;
+    }
+    return TakePlainIncludeLine(line, settings);
+}
+
+QString StripFileDelimiters(const QString &name, const QString &fileDelims)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name)
+        if (!fileDelims.contains(c))
+            out += c;
+    return out;
+}
+
+TProjectTree BuildIncludeTree(TProjectState &st, const TTreeSettings &settings)
+{
+    TProjectTree tree;
+    tree.expanded = settings.expanded;
+    if (!st.IsOpen())
+        return tree;
+    TTreeNode root;
+    root.kind = TTreeNode::Root;
+    root.text = ExpandProjFileName(st);
+    tree.nodes.push_back(std::move(root));
+    TIncludeScanner scanner(st, settings, tree);
+    scanner.Scan(tree.nodes.front());
+    return tree;
+}
+
+TProjectTree BuildProjectTree(TProjectState &st, const TTreeSettings &settings)
+{
+    TProjectTree tree = BuildIncludeTree(st, settings);
+    if (!st.IsOpen())
+        return tree;
+    const QString proFile = ResolveExistingPath(ExpandProjName(st));
+    if (proFile.isEmpty())
+        return tree;
+    const TProfileFile pro(proFile);
+    for (const QString &part : pro.ReadSection(QStringLiteral("PARTS"))) {
+        if (part.compare(QLatin1String("MAIN"), Qt::CaseInsensitive) == 0)
+            continue;
+        TTreeNode node;
+        node.kind = TTreeNode::Part;
+        node.text = QStringLiteral("* ") + part.toUpper();
+        node.depth = 0;
+        for (const QString &member : pro.ReadSection(part)) {
+            TTreeNode m;
+            m.kind = TTreeNode::PartFile;
+            m.text = QStringLiteral("* ") + NativeSeparators(member.toLower());
+            m.depth = 1;
+            const QString found = ResolveExistingPath(st.projtpath + member);
+            if (!found.isEmpty() && QFileInfo(found).isFile())
+                m.file = found;
+            node.children.push_back(std::move(m));
+        }
+        tree.nodes.push_back(std::move(node));
+    }
+    return tree;
+}
+
+QString OpenIncludedFile(const QString &name, const TProjectState &st,
+                         const TTreeSettings &settings)
+{
+    if (name.isEmpty())
+        return {};
+    auto existing = [](const QString &candidate) {
+        const QString r = ResolveExistingPath(candidate);
+        return !r.isEmpty() && QFileInfo(r).isFile() ? r : QString();
+    };
+    // A relative name is never taken against the current directory, which a desktop
+    // program does not choose.
+    if (IsAbsoluteName(name))
+        if (QString r = existing(name); !r.isEmpty())
+            return r;
+    if (!IsAbsoluteName(name))
+        if (QString r = existing(st.projtpath + name); !r.isEmpty())
+            return r;
+    QString dirs = settings.searchDirs;
+    if (dirs.startsWith(u';'))
+        dirs = dirs.mid(1);
+    const QString base = FileNamePart(name);
+    for (const QString &dir : dirs.split(u';')) {
+        if (dir.isEmpty())
+            break;
+        const QString candidate = TrimSpaces(dir + PathSep() + base);
+        if (QString r = existing(candidate); !r.isEmpty())
+            return r;
+    }
+    return {};
+}
+
+TTreeOpen TreeNodeOpen(const QString &nodeText, bool isFirstNode, const TProjectState &st,
+                       const TTreeSettings &settings)
+{
+    TTreeOpen r;
+    if (isFirstNode || nodeText.isEmpty())
+        return r;
+    QString name = nodeText.left(nodeText.indexOf(u'(') < 0 ? nodeText.size() : nodeText.indexOf(u'('))
+                       .left(kProjNameCapacity);
+    if (name.startsWith(u'*')) {
+        name = name.mid(2);
+        if (!IsAbsoluteName(name))
+            name = WithTrailingSep(st.projtpath) + name;
+        r.kind = TTreeOpen::Shell;
+        r.file = ResolveProjectPath(name);
+        return r;
+    }
+    const qsizetype star = name.indexOf(u'*');
+    if (star >= 0)
+        name.truncate(star);
+    name = TrimSpaces(StripFileDelimiters(TrimSpaces(name), settings.fileDelims)).toUpper();
+    if (name.isEmpty())
+        return r;
+    if (IsExcludedExtension(name, settings.excludeExt)) {
+        if (!IsAbsoluteName(name))
+            name = WithTrailingSep(st.projtpath) + name;
+        r.kind = TTreeOpen::Shell;
+        r.file = ResolveProjectPath(name);
+        return r;
+    }
+    r.kind = TTreeOpen::Edit;
+    r.documentName = FileNamePart(name);
+    r.file = OpenIncludedFile(name, st, settings);
+    return r;
+}
+
+std::vector<TTreeOpen> TreeOpenAll(const TProjectTree &tree, const TProjectState &st,
+                                   const TTreeSettings &settings)
+{
+    std::vector<TTreeOpen> out;
+    for (const TTreeNode *n : tree.DisplayOrder()) {
+        QString name = n->text.left(n->text.indexOf(u'(') < 0 ? n->text.size() : n->text.indexOf(u'('))
+                           .left(kMaxLine);
+        if (name.startsWith(u'*'))
+            continue;
+        name = TrimSpaces(StripFileDelimiters(name, settings.fileDelims));
+        TTreeOpen o;
+        o.kind = TTreeOpen::Edit;
+        o.documentName = FileNamePart(name);
+        // The root's file is known; its text could hold a "(" in a directory name.
+        o.file = n->kind == TTreeNode::Root && !n->file.isEmpty()
+            ? n->file
+            : OpenIncludedFile(name, st, settings);
+        if (n->kind == TTreeNode::Root)
+            o.documentName = FileNamePart(ExpandProjFileName(st));
+        out.push_back(o);
+    }
+    return out;
+}
+
+} // namespace keldo

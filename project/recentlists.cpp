@@ -1,0 +1,158 @@
+// Recent projects and files, the Reopen submenu built from them, the last-project record.
+#include "project/recentlists.h"
+
+#include "platform/paths.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace keldo {
+
+namespace {
+
+const QString kRecentProjects = QStringLiteral("recent.prs");
+const QString kRecentFiles = QStringLiteral("recent.fls");
+constexpr int kProjectTag = 1001;
+constexpr int kFileTag = 1101;
+constexpr int kSeparatorTag = 2000;
+// Tags 1001 ... 1100 are projects, 1101 on files.
+constexpr int kProjectTagRange = kFileTag - kProjectTag;
+
+QString DecodeLine(const QByteArray &raw)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = utf8(raw);
+    return utf8.hasError() ? QString::fromLatin1(raw) : s;
+}
+
+TWriteResult WriteLines(const QString &fileName, const QStringList &lines)
+{
+    const TWriteResult failed{QStringLiteral("Unable to write to %1").arg(fileName)};
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly))
+        return failed;
+    QByteArray data;
+    for (const QString &l : lines)
+        data += l.toUtf8() + "\r\n";
+    if (f.write(data) != data.size() || !f.commit())
+        return failed;
+    return {};
+}
+
+} // namespace
+
+TLastProject NoteLastProject(const TProjectState &st)
+{
+    return TLastProject{st.projtpath, st.projname, st.projext};
+}
+
+QStringList AddToRecent(const QStringList &list, const QString &name)
+{
+    QStringList out;
+    if (!name.isEmpty())
+        out << name;
+    for (const QString &e : list) {
+        if (out.size() >= kRecentMax)
+            break;
+        if (e.isEmpty() || e.compare(name, Qt::CaseInsensitive) == 0)
+            continue;
+        out << e;
+    }
+    return out;
+}
+
+QStringList LoadRecentList(const QString &fileName)
+{
+    QStringList out;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    const QByteArray data = f.readAll();
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        qsizetype end = data.indexOf('\n', pos);
+        if (end < 0)
+            end = data.size();
+        qsizetype len = end - pos;
+        if (len > 0 && data[pos + len - 1] == '\r')
+            --len;
+        out << DecodeLine(data.mid(pos, len));
+        pos = end + 1;
+    }
+    return out;
+}
+
+TRecentLists LoadRecentLists(const QString &exepath)
+{
+    const QString dir = WithTrailingSep(exepath);
+    return TRecentLists{LoadRecentList(dir + kRecentProjects), LoadRecentList(dir + kRecentFiles)};
+}
+
+TWriteResult SaveRecentLists(const QString &exepath, const TRecentLists &lists)
+{
+    const QString dir = WithTrailingSep(exepath);
+    const TWriteResult a = WriteLines(dir + kRecentProjects, lists.projects);
+    const TWriteResult b = WriteLines(dir + kRecentFiles, lists.files);
+    return a.ok() ? b : a;
+}
+
+TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists,
+                               const QString &exepath, const TWindowSnapshot &snap)
+{
+    TProjectResult r;
+    if (!st.IsOpen()) {
+        r.ok = true;
+        return r;
+    }
+    // The name as it exists on disk, so the list does not hold a spelling that only
+    // resolves by case.
+    lists.projects = AddToRecent(lists.projects, ResolveProjectPath(ExpandProjName(st)));
+    const TWriteResult w = SaveRecentLists(exepath, lists);
+    if (!w.ok()) {
+        r.errors << w.error;
+        return r;
+    }
+    return SaveProjectState(st, snap);
+}
+
+QVector<TReopenItem> BuildReopenMenu(const TRecentLists &lists, const TProjectState &st)
+{
+    QVector<TReopenItem> items;
+    const QString current = ExpandProjName(st);
+    const QString currentResolved = ResolveProjectPath(current);
+    for (qsizetype i = 0; i < lists.projects.size() && items.size() < kRecentMax; ++i) {
+        const QString &e = lists.projects[i];
+        if (i >= kProjectTagRange)
+            break;
+        if (st.IsOpen()
+            && (e.compare(current, Qt::CaseInsensitive) == 0
+                || e.compare(currentResolved, Qt::CaseInsensitive) == 0))
+            continue;
+        items.push_back(TReopenItem{u'&' + QString::number(i, 16).toUpper() + QStringLiteral("   ") + e,
+                                    int(kProjectTag + i), false});
+    }
+    if (!lists.files.isEmpty()) {
+        items.push_back(TReopenItem{QStringLiteral("-"), kSeparatorTag, true});
+        for (qsizetype j = 0; j < lists.files.size() && j < kRecentMax; ++j)
+            items.push_back(TReopenItem{lists.files[j], int(kFileTag + j), false});
+    }
+    return items;
+}
+
+TReopenChoice DecodeReopenTag(int tag, const TRecentLists &lists)
+{
+    TReopenChoice c;
+    const int p = tag - kProjectTag;
+    if (p >= 0 && p < kProjectTagRange) {
+        if (p < lists.projects.size() && !lists.projects[p].isEmpty())
+            c = TReopenChoice{TReopenChoice::Project, lists.projects[p]};
+        return c;
+    }
+    const int f = tag - kFileTag;
+    if (tag != kSeparatorTag && f >= 0 && f < lists.files.size() && !lists.files[f].isEmpty())
+        c = TReopenChoice{TReopenChoice::File, lists.files[f]};
+    return c;
+}
+
+} // namespace keldo
