@@ -1,0 +1,557 @@
+// Loading and saving text files without losing a byte; atomic replacement on POSIX.
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QSaveFile>
+#endif
+
+namespace keldo {
+
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+QString DisplayName(const QString &fileName)
+{
+    return QDir::toNativeSeparators(fileName);
+}
+
+TTextFileResult OpenFailed(const QString &fileName, const QString &detail)
+{
+    TTextFileResult r;
+    r.kind = TTextFileResult::OpenFailed;
+    r.error = QStringLiteral("Cannot open file %1").arg(DisplayName(fileName));
+    r.detail = detail;
+    return r;
+}
+
+TTextFileResult CreateFailed(const QString &fileName, const QString &detail)
+{
+    TTextFileResult r;
+    r.kind = TTextFileResult::CreateFailed;
+    r.error = QStringLiteral("Cannot create file %1").arg(DisplayName(fileName));
+    r.detail = detail;
+    return r;
+}
+
+// Length of the UTF-8 sequence at p (size bytes left) and its code point; 0 when invalid.
+int DecodeUtf8Char(const unsigned char *p, qsizetype size, char32_t *cp)
+{
+    const unsigned char c = p[0];
+    if (c < 0x80) {
+        *cp = c;
+        return 1;
+    }
+    int len;
+    char32_t v;
+    char32_t min;
+    if ((c & 0xE0) == 0xC0) {
+        len = 2; v = c & 0x1F; min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3; v = c & 0x0F; min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4; v = c & 0x07; min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (size < len)
+        return 0;
+    for (int i = 1; i < len; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        v = (v << 6) | (p[i] & 0x3F);
+    }
+    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return 0;
+    *cp = v;
+    return len;
+}
+
+TLineEnd FirstLineEnd(QByteArrayView bytes, TLineEnd none)
+{
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    for (; p < end; ++p) {
+        if (*p == '\n')
+            return TLineEnd::LF;
+        if (*p == '\r')
+            return (p + 1 < end && p[1] == '\n') ? TLineEnd::CRLF : TLineEnd::CR;
+    }
+    return none;
+}
+
+// Line and column (from 1, in characters) of a byte offset into UTF-8 text.
+void LineAndColumn(QByteArrayView utf8, qsizetype offset, qint64 *line, qint64 *column)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    qint64 l = 1;
+    qint64 c = 1;
+    for (qsizetype i = 0; i < offset; ++i) {
+        const unsigned char b = p[i];
+        if (b == '\n' || (b == '\r' && !(i + 1 < utf8.size() && p[i + 1] == '\n'))) {
+            ++l;
+            c = 1;
+        } else if (b == '\r') {
+            // the CR of a CRLF: the LF ends the line
+        } else if ((b & 0xC0) != 0x80) {
+            ++c;
+        }
+    }
+    *line = l;
+    *column = c;
+}
+
+} // namespace
+
+TLineEnd NativeLineEnd()
+{
+#ifdef Q_OS_WIN
+    return TLineEnd::CRLF;
+#else
+    return TLineEnd::LF;
+#endif
+}
+
+bool IsValidUtf8(const char *data, qsizetype size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    qsizetype i = 0;
+    while (i < size) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= size) {
+            quint64 w;
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= size)
+            break;
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        const int len = DecodeUtf8Char(p + i, size - i, &cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+TTextFormat DetectTextFormat(QByteArrayView bytes, TTextEncoding fallback)
+{
+    TTextFormat f;
+    f.lineEnd = FirstLineEnd(bytes, NativeLineEnd());
+    if (IsValidUtf8(bytes.data(), bytes.size())) {
+        f.encoding = TTextEncoding::Utf8;
+        f.bom = bytes.startsWith(QByteArrayView(kBom, 3));
+    } else {
+        f.encoding = fallback == TTextEncoding::Utf8 ? TTextEncoding::Windows1252 : fallback;
+        f.bom = false;
+    }
+    return f;
+}
+
+void DecodeToUtf8(QByteArrayView bytes, const TTextFormat &format, const TUtf8Sink &sink)
+{
+    if (format.encoding == TTextEncoding::Utf8) {
+        const qsizetype skip = (format.bom && bytes.startsWith(QByteArrayView(kBom, 3))) ? 3 : 0;
+        if (bytes.size() > skip)
+            sink(bytes.data() + skip, bytes.size() - skip);
+        return;
+    }
+    // Pieces of about 1 MB keep a large file from being held twice.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray buf;
+    buf.reserve(kPiece + 4);
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char32_t ch = CodePageChar(format.encoding, p[i]);
+        if (ch < 0x80) {
+            buf.append(char(ch));
+        } else if (ch < 0x800) {
+            buf.append(char(0xC0 | (ch >> 6)));
+            buf.append(char(0x80 | (ch & 0x3F)));
+        } else {
+            buf.append(char(0xE0 | (ch >> 12)));
+            buf.append(char(0x80 | ((ch >> 6) & 0x3F)));
+            buf.append(char(0x80 | (ch & 0x3F)));
+        }
+        if (buf.size() >= kPiece) {
+            sink(buf.constData(), buf.size());
+            buf.resize(0);
+        }
+    }
+    if (!buf.isEmpty())
+        sink(buf.constData(), buf.size());
+}
+
+QString DecodeText(QByteArrayView bytes, const TTextFormat &format)
+{
+    QByteArray utf8;
+    DecodeToUtf8(bytes, format, [&](const char *d, qsizetype n) { utf8.append(d, n); });
+    return QString::fromUtf8(utf8);
+}
+
+TTextFileResult EncodeFromUtf8(QByteArrayView utf8, const TTextFormat &format, QByteArray *out)
+{
+    out->clear();
+    if (format.encoding == TTextEncoding::Utf8) {
+        if (format.bom)
+            out->append(kBom, 3);
+        out->append(utf8.data(), utf8.size());
+        return {};
+    }
+    out->reserve(utf8.size());
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype size = utf8.size();
+    qsizetype i = 0;
+    while (i < size) {
+        char32_t cp;
+        const int len = DecodeUtf8Char(p + i, size - i, &cp);
+        unsigned char b = 0;
+        if (len == 0 || !CodePageByte(format.encoding, cp, &b)) {
+            TTextFileResult r;
+            r.kind = TTextFileResult::Unencodable;
+            r.character = len == 0 ? char32_t(0xFFFD) : cp;
+            LineAndColumn(utf8, i, &r.line, &r.column);
+            const char32_t shown = r.character;
+            r.error = QStringLiteral("The character \"%1\" (U+%2) in line %3, column %4 cannot be "
+                                     "written in %5. The file was not saved.")
+                          .arg(QString::fromUcs4(&shown, 1),
+                               QString::number(uint(shown), 16).toUpper().rightJustified(4, u'0'))
+                          .arg(r.line)
+                          .arg(r.column)
+                          .arg(EncodingName(format.encoding));
+            out->clear();
+            return r;
+        }
+        out->append(char(b));
+        i += len;
+    }
+    return {};
+}
+
+TTextFileResult EncodeText(const QString &text, const TTextFormat &format, QByteArray *out)
+{
+    return EncodeFromUtf8(text.toUtf8(), format, out);
+}
+
+TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TTextFormat *format,
+                             const TUtf8Sink &sink)
+{
+    const QFileInfo info(fileName);
+    if (info.isDir())
+        return OpenFailed(fileName, QStringLiteral("Is a directory"));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return OpenFailed(fileName, file.errorString());
+    // A mapping keeps a large file out of the heap; fall back to reading.
+    QByteArray readBytes;
+    QByteArrayView bytes;
+    const qint64 size = file.size();
+    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
+    if (mapped) {
+        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
+    } else {
+        readBytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return OpenFailed(fileName, file.errorString());
+        bytes = readBytes;
+    }
+    const TTextFormat f = DetectTextFormat(bytes, fallback);
+    if (format)
+        *format = f;
+    DecodeToUtf8(bytes, f, sink);
+    if (mapped)
+        file.unmap(mapped);
+    return {};
+}
+
+TTextFileResult ReadTextFile(const QString &fileName, TTextEncoding fallback, QString *text,
+                             TTextFormat *format)
+{
+    QByteArray utf8;
+    const TTextFileResult r = LoadTextFile(fileName, fallback, format,
+                                           [&](const char *d, qsizetype n) { utf8.append(d, n); });
+    if (r.ok())
+        *text = QString::fromUtf8(utf8);
+    return r;
+}
+
+TTextFileResult SaveTextFile(const QString &fileName, QByteArrayView utf8,
+                             const TTextFormat &format)
+{
+    if (format.encoding == TTextEncoding::Utf8) {
+        // Written straight from the caller's buffer: no copy of a large text.
+        return WriteFileAtomic(fileName, {format.bom ? QByteArrayView(kBom, 3) : QByteArrayView(),
+                                          utf8});
+    }
+    QByteArray bytes;
+    TTextFileResult r = EncodeFromUtf8(utf8, format, &bytes);
+    if (!r.ok()) {
+        r.error = QStringLiteral("Cannot save %1: %2").arg(DisplayName(fileName), r.error);
+        return r;
+    }
+    return WriteFileAtomic(fileName, {bytes});
+}
+
+TTextFileResult SaveTextFile(const QString &fileName, const QString &text,
+                             const TTextFormat &format)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return SaveTextFile(fileName, QByteArrayView(utf8), format);
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QString SysError(const char *step, int err)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(strerror(err)));
+}
+
+bool WriteAll(int fd, std::initializer_list<QByteArrayView> parts, int *err)
+{
+    for (QByteArrayView part : parts) {
+        const char *p = part.data();
+        qsizetype left = part.size();
+        while (left > 0) {
+            // Large writes in slices: some systems refuse single writes over 2 GB.
+            const size_t slice = size_t(std::min<qsizetype>(left, qsizetype(1) << 30));
+            const ssize_t n = ::write(fd, p, slice);
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                *err = errno;
+                return false;
+            }
+            p += n;
+            left -= n;
+        }
+    }
+    return true;
+}
+
+// Follows symbolic links to the file that is really written. False on a loop.
+bool ResolveTarget(QByteArray path, QByteArray *target, int *err)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = path;
+            return true;
+        }
+        QByteArray link(qMax<qint64>(st.st_size, 255) + 1, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
+        if (n < 0) {
+            *err = errno;
+            return false;
+        }
+        link.resize(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            link.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = link;
+    }
+    *err = ELOOP;
+    return false;
+}
+
+QByteArray DirOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray TempTemplate(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray base = slash >= 0 ? path.mid(slash + 1) : path;
+    return DirOf(path) + "/." + base + ".keldo-XXXXXX";
+}
+
+void SyncDir(const QByteArray &dir)
+{
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+mode_t CurrentUmask()
+{
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+
+qsizetype TotalSize(std::initializer_list<QByteArrayView> parts)
+{
+    qsizetype n = 0;
+    for (QByteArrayView p : parts)
+        n += p.size();
+    return n;
+}
+
+// Writes the bytes to a temporary file beside the target and removes it: the space for
+// an in-place rewrite is then there. Permission to create files there is not required.
+bool CheckSpace(const QByteArray &target, std::initializer_list<QByteArrayView> parts,
+                QString *detail)
+{
+    QByteArray tmp = TempTemplate(target);
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0)
+        return errno == EACCES || errno == EPERM;
+    int err = 0;
+    bool ok = WriteAll(fd, parts, &err);
+    if (ok && ::fsync(fd) != 0) {
+        err = errno;
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    ::unlink(tmp.constData());
+    if (!ok)
+        *detail = SysError("checking free space", err);
+    return ok;
+}
+
+TTextFileResult WriteInPlace(const QString &fileName, const QByteArray &target,
+                             std::initializer_list<QByteArrayView> parts)
+{
+    QString detail;
+    if (!CheckSpace(target, parts, &detail))
+        return CreateFailed(fileName, detail);
+    // No O_TRUNC: the old bytes stay until the new ones are written over them.
+    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return CreateFailed(fileName, SysError("open", errno));
+    int err = 0;
+    if (!WriteAll(fd, parts, &err))
+        detail = SysError("write", err);
+    else if (::ftruncate(fd, off_t(TotalSize(parts))) != 0)
+        detail = SysError("truncate", errno);
+    else if (::fsync(fd) != 0)
+        detail = SysError("fsync", errno);
+    if (::close(fd) != 0 && detail.isEmpty())
+        detail = SysError("close", errno);
+    if (!detail.isEmpty())
+        return CreateFailed(fileName, detail);
+    return {};
+}
+
+} // namespace
+
+TTextFileResult WriteFileAtomic(const QString &fileName, std::initializer_list<QByteArrayView> parts)
+{
+    if (fileName.isEmpty())
+        return CreateFailed(fileName, QStringLiteral("no file name"));
+    QByteArray target;
+    int err = 0;
+    if (!ResolveTarget(QFile::encodeName(fileName), &target, &err))
+        return CreateFailed(fileName, SysError("resolving link", err));
+
+    struct stat st;
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (!exists && errno != ENOENT)
+        return CreateFailed(fileName, SysError("stat", errno));
+    if (exists) {
+        if (!S_ISREG(st.st_mode))
+            return CreateFailed(fileName, QStringLiteral("not a regular file"));
+        // A file without any write permission is read-only to the user, even to root.
+        if ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)
+            return CreateFailed(fileName, QStringLiteral("the file is read-only"));
+        if (st.st_nlink > 1)
+            return WriteInPlace(fileName, target, parts);
+    }
+
+    QByteArray tmp = TempTemplate(target);
+    const int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        err = errno;
+        // A writable file in a directory we may not create files in: rewrite it in place.
+        if (exists && (err == EACCES || err == EPERM))
+            return WriteInPlace(fileName, target, parts);
+        return CreateFailed(fileName, SysError("creating a temporary file", err));
+    }
+    auto fail = [&](const char *step, int e) {
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return CreateFailed(fileName, SysError(step, e));
+    };
+    if (exists) {
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Replacing the file would change its owner: keep the inode instead.
+            ::close(fd);
+            ::unlink(tmp.constData());
+            return WriteInPlace(fileName, target, parts);
+        }
+        if (::fchmod(fd, st.st_mode & 07777) != 0)
+            return fail("chmod", errno);
+    } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
+        return fail("chmod", errno);
+    }
+    if (!WriteAll(fd, parts, &err))
+        return fail("write", err);
+    if (::fsync(fd) != 0)
+        return fail("fsync", errno);
+    if (::close(fd) != 0) {
+        err = errno;
+        ::unlink(tmp.constData());
+        return CreateFailed(fileName, SysError("close", err));
+    }
+    if (::rename(tmp.constData(), target.constData()) != 0) {
+        err = errno;
+        ::unlink(tmp.constData());
+        return CreateFailed(fileName, SysError("rename", err));
+    }
+    SyncDir(DirOf(target));
+    return {};
+}
+
+#else
+
+TTextFileResult WriteFileAtomic(const QString &fileName, std::initializer_list<QByteArrayView> parts)
+{
+    const QFileInfo info(fileName);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;
+    if (QFileInfo(target).isDir() || (QFileInfo::exists(target) && !QFileInfo(target).isWritable()))
+        return CreateFailed(fileName, QStringLiteral("the file is read-only"));
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return CreateFailed(fileName, file.errorString());
+    for (QByteArrayView part : parts) {
+        if (file.write(part.data(), part.size()) != part.size())
+            return CreateFailed(fileName, file.errorString());
+    }
+    if (!file.commit())
+        return CreateFailed(fileName, file.errorString());
+    return {};
+}
+
+#endif
+
+} // namespace keldo
