@@ -51,7 +51,9 @@ std::vector<TReaderCase> ReaderCases()
         // Only the CR right before the LF belongs to the line end.
         {"InnerCrKept", "a\rb\r\r\n", {"a\rb\r"}},
         {"Exactly255WithCrLf", x255 + "\r\nn", {x255, "n"}},
+        {"Line254WithCrLf", std::string(254, 'x') + "\r\nn", {std::string(254, 'x'), "n"}},
         {"Line256IsCut", x255 + "y\r\nn", {x255, "n"}},
+        {"Line257IsCut", x255 + "yy\r\nn", {x255, "n"}},
         {"LongLineIsCut", x255 + std::string(5000, 'z') + "\r\nnext\n", {x255, "next"}},
         {"LongLastLine", "a\n" + x255 + std::string(3000, 'z'), {"a", x255}},
         {"NulBytes", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
