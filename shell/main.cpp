@@ -1,2 +1,31 @@
-// keldo entry point.
-int main() { return 0; }
+// keldo entry point: paths, the program's home, the main window, the message loop.
+#include "shell/globals.h"
+#include "shell/tmainwindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KELDO"));
+    QApplication::setApplicationDisplayName(QStringLiteral("KELDO"));
+    QApplication::setApplicationVersion(QStringLiteral(KELDO_VERSION));
+
+    // Without a desktop theme (a bare X server, a minimal session) take a full icon theme.
+    if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+        QIcon::setThemeName(QStringLiteral("breeze"));
+    QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+
+    const QString programDir = QApplication::applicationDirPath();
+    const QString home = keldo::ProgramHome(programDir);
+    keldo::InstallShippedFiles(keldo::ShippedDataDir(programDir), home);
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    keldo::TMainWindow w(home, args);
+    w.resize(1024, 700);
+    w.show();
+    return QApplication::exec();
+}

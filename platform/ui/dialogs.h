@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 namespace keldo {
@@ -33,7 +34,7 @@ constexpr int mbOKCancel = mbOK | mbCancel;
 
 // What a dialog was asked; tests read these back.
 struct TDialogRequest {
-    enum Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Directory } kind = Message;
+    enum Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Directory, Window } kind = Message;
     QString caption;
     QString text;        // message text or input prompt
     TMsgType type = TMsgType::Information;
@@ -42,6 +43,7 @@ struct TDialogRequest {
     QString directory;   // file dialogs: initial directory
     QString filter;      // file dialogs: "Desc (*.a;*.b)|*.a;*.b|..." or Qt form
     int filterIndex = 1; // 1-based, as the filters are listed
+    QDialog *dialog = nullptr;  // Window: the dialog that would be run
 };
 
 // A scripted answer: the button pressed, or for input and file dialogs the text (and
@@ -87,6 +89,12 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
                        int *filterIndex = nullptr, QWidget *parent = nullptr);
 QString DirectoryDialog(const QString &caption, const QString &directory,
                         QWidget *parent = nullptr);
+
+// Runs a modal window of the program (tip window, text editor ...). With a script
+// installed the window is not run: the script is told its object name and window title
+// (caption) and its answer's button is returned, mbOK meaning accepted. A script may act
+// on the dialog before answering through the pointer it gets in TDialogRequest::dialog.
+int ExecDialog(QDialog *dialog);
 
 // Converts "Desc|*.a;*.b|Desc2|*.c" into Qt's "Desc (*.a *.b);;Desc2 (*.c)".
 QString QtFilterFromPipes(const QString &filter);

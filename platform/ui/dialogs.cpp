@@ -1,0 +1,245 @@
+// Message boxes, input boxes and file dialogs, answered by a test script when one is installed.
+#include "platform/ui/dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace keldo {
+
+namespace {
+
+TDialogScript &Script()
+{
+    static TDialogScript script;
+    return script;
+}
+
+QWidget *Owner(QWidget *parent)
+{
+    return parent ? parent : QApplication::activeWindow();
+}
+
+} // namespace
+
+void SetDialogScript(TDialogScript script)
+{
+    Script() = std::move(script);
+}
+
+bool HasDialogScript()
+{
+    return static_cast<bool>(Script());
+}
+
+int MessageDlg(const QString &text, TMsgType type, int buttons, QWidget *parent,
+               const QString &caption)
+{
+    if (buttons == mbNone)
+        buttons = mbOK;
+    if (Script()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Message;
+        r.caption = caption;
+        r.text = text;
+        r.type = type;
+        r.buttons = buttons;
+        int b = Script()(r).button;
+        // A script that answers with a button the box does not have is a test error;
+        // treat it as the box being closed.
+        if (!(b & buttons))
+            b = (buttons & mbCancel) ? mbCancel : (buttons & mbNo) ? mbNo : mbOK;
+        return b;
+    }
+
+    QMessageBox box(Owner(parent));
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("KELDO") : caption);
+    box.setText(text);
+    switch (type) {
+    case TMsgType::Information: box.setIcon(QMessageBox::Information); break;
+    case TMsgType::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TMsgType::Error: box.setIcon(QMessageBox::Critical); break;
+    case TMsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    }
+    struct Map { int ours; QMessageBox::StandardButton qt; };
+    static const Map map[] = {
+        {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok},
+        {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort},
+        {mbRetry, QMessageBox::Retry}, {mbIgnore, QMessageBox::Ignore},
+        {mbAll, QMessageBox::YesAll}, {mbYesToAll, QMessageBox::YesToAll},
+        {mbNoToAll, QMessageBox::NoToAll},
+    };
+    QMessageBox::StandardButtons qtButtons;
+    for (const Map &m : map)
+        if (buttons & m.ours)
+            qtButtons |= m.qt;
+    box.setStandardButtons(qtButtons);
+    if (buttons & mbCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    for (const Map &m : map)
+        if (answer == m.qt)
+            return m.ours;
+    return (buttons & mbCancel) ? mbCancel : (buttons & mbNo) ? mbNo : mbOK;
+}
+
+bool InputQuery(const QString &caption, const QString &prompt, QString &value, QWidget *parent)
+{
+    if (Script()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Input;
+        r.caption = caption;
+        r.text = prompt;
+        r.value = value;
+        const TDialogAnswer a = Script()(r);
+        if (a.accepted)
+            value = a.text;
+        return a.accepted;
+    }
+    bool ok = false;
+    const QString v =
+        QInputDialog::getText(Owner(parent), caption, prompt, QLineEdit::Normal, value, &ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+int ExecDialog(QDialog *dialog)
+{
+    if (Script()) {
+        TDialogRequest r;
+        r.kind = TDialogRequest::Window;
+        r.caption = dialog->windowTitle();
+        r.text = dialog->objectName();
+        r.dialog = dialog;
+        return Script()(r).button;
+    }
+    return dialog->exec() == QDialog::Accepted ? mbOK : mbCancel;
+}
+
+QString QtFilterFromPipes(const QString &filter)
+{
+    if (!filter.contains(u'|'))
+        return filter;
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        QString pats = parts[i + 1];
+        pats.replace(u';', u' ');
+        // Windows patterns are case-insensitive; let *.ASM also match main.asm.
+        QStringList expanded;
+        for (const QString &p : pats.split(u' ', Qt::SkipEmptyParts)) {
+            expanded << p;
+            if (p.toLower() != p)
+                expanded << p.toLower();
+            if (p.toUpper() != p)
+                expanded << p.toUpper();
+        }
+        expanded.removeDuplicates();
+        // Qt reads the text in parentheses as the patterns; keep the description clean.
+        desc.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)\\s*$")));
+        out << desc + QStringLiteral(" (") + expanded.join(u' ') + u')';
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+TDialogAnswer AskScript(TDialogRequest::Kind kind, const QString &caption, const QString &dir,
+                        const QString &value, const QString &filter, int index)
+{
+    TDialogRequest r;
+    r.kind = kind;
+    r.caption = caption;
+    r.directory = dir;
+    r.value = value;
+    r.filter = filter;
+    r.filterIndex = index;
+    return Script()(r);
+}
+
+QString FilterAt(const QString &qtFilter, int index)
+{
+    const QStringList list = qtFilter.split(QStringLiteral(";;"));
+    if (index >= 1 && index <= list.size())
+        return list[index - 1];
+    return list.isEmpty() ? QString() : list.front();
+}
+
+int IndexOf(const QString &qtFilter, const QString &chosen)
+{
+    return qtFilter.split(QStringLiteral(";;")).indexOf(chosen) + 1;
+}
+
+} // namespace
+
+QString OpenFileDialog(const QString &caption, const QString &directory, const QString &filter,
+                       int *filterIndex, QWidget *parent)
+{
+    const int index = filterIndex ? *filterIndex : 1;
+    if (Script()) {
+        const TDialogAnswer a =
+            AskScript(TDialogRequest::OpenFile, caption, directory, {}, filter, index);
+        if (filterIndex && a.accepted)
+            *filterIndex = a.filterIndex;
+        return a.accepted ? a.text : QString();
+    }
+    const QString qf = QtFilterFromPipes(filter);
+    QString selected = FilterAt(qf, index);
+    const QString name = QFileDialog::getOpenFileName(Owner(parent), caption, directory, qf,
+                                                      &selected);
+    if (filterIndex && !name.isEmpty())
+        *filterIndex = IndexOf(qf, selected);
+    return name;
+}
+
+QStringList OpenFilesDialog(const QString &caption, const QString &directory,
+                            const QString &filter, int *filterIndex, QWidget *parent)
+{
+    const int index = filterIndex ? *filterIndex : 1;
+    if (Script()) {
+        const TDialogAnswer a =
+            AskScript(TDialogRequest::OpenFiles, caption, directory, {}, filter, index);
+        return a.accepted ? a.files : QStringList();
+    }
+    const QString qf = QtFilterFromPipes(filter);
+    QString selected = FilterAt(qf, index);
+    return QFileDialog::getOpenFileNames(Owner(parent), caption, directory, qf, &selected);
+}
+
+QString SaveFileDialog(const QString &caption, const QString &fileName, const QString &filter,
+                       int *filterIndex, QWidget *parent)
+{
+    const int index = filterIndex ? *filterIndex : 1;
+    if (Script()) {
+        const TDialogAnswer a =
+            AskScript(TDialogRequest::SaveFile, caption, {}, fileName, filter, index);
+        if (filterIndex && a.accepted)
+            *filterIndex = a.filterIndex;
+        return a.accepted ? a.text : QString();
+    }
+    const QString qf = QtFilterFromPipes(filter);
+    QString selected = FilterAt(qf, index);
+    // Our own extension rules apply (default extension), so no automatic suffix.
+    const QString name = QFileDialog::getSaveFileName(Owner(parent), caption, fileName, qf,
+                                                      &selected);
+    if (filterIndex && !name.isEmpty())
+        *filterIndex = IndexOf(qf, selected);
+    return name;
+}
+
+QString DirectoryDialog(const QString &caption, const QString &directory, QWidget *parent)
+{
+    if (Script()) {
+        const TDialogAnswer a =
+            AskScript(TDialogRequest::Directory, caption, directory, {}, {}, 1);
+        return a.accepted ? a.text : QString();
+    }
+    return QFileDialog::getExistingDirectory(Owner(parent), caption, directory);
+}
+
+} // namespace keldo

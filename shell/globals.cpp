@@ -1,0 +1,185 @@
+// Process-wide state, the program's home and the start-up directories.
+#include "shell/globals.h"
+
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace keldo {
+
+TGlobals &G()
+{
+    static TGlobals g;
+    return g;
+}
+
+void SetCut(QString &target, const QString &value, int capacity)
+{
+    target = value.left(capacity);
+}
+
+static bool DirWritable(const QString &dir)
+{
+    QFileInfo fi(dir);
+    return fi.isDir() && fi.isWritable();
+}
+
+QString ProgramHome(const QString &programDir)
+{
+    const QString env = qEnvironmentVariable("KELDO_HOME");
+    if (!env.isEmpty()) {
+        QDir().mkpath(env);
+        return WithTrailingSep(QDir(env).absolutePath());
+    }
+    if (DirWritable(programDir))
+        return WithTrailingSep(QDir(programDir).absolutePath());
+    QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString home = data + QStringLiteral("/keldo");
+    QDir().mkpath(home);
+    return WithTrailingSep(home);
+}
+
+QString ShippedDataDir(const QString &programDir)
+{
+    const QString env = qEnvironmentVariable("KELDO_DATA");
+    if (!env.isEmpty())
+        return WithTrailingSep(env);
+    return WithTrailingSep(QDir(programDir + QStringLiteral("/../share/keldo")).absolutePath());
+}
+
+void InstallShippedFiles(const QString &dataDir, const QString &home)
+{
+    if (dataDir.isEmpty() || !QFileInfo(dataDir).isDir())
+        return;
+    const QDir src(dataDir);
+    QDirIterator it(dataDir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString rel = src.relativeFilePath(file);
+        // The directory may exist under another case (CONFIGS from an older start).
+        const QString relDir = QFileInfo(rel).path();
+        QString targetDir = home;
+        if (relDir != QLatin1String(".")) {
+            const QString resolved = ResolveExistingPath(home + relDir);
+            targetDir = WithTrailingSep(resolved.isEmpty() ? home + relDir : resolved);
+            QDir().mkpath(targetDir);
+        }
+        const QString target = targetDir + QFileInfo(rel).fileName();
+        if (!ResolveExistingPath(target).isEmpty())
+            continue;
+        QFile::copy(file, target);
+        QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
+    }
+}
+
+// Creates a directory named in capitals when none of that name exists in any case, and
+// answers the directory's real name.
+static QString EnsureDir(const QString &home, const QString &name)
+{
+    const QString existing = ResolveExistingPath(home + name);
+    if (!existing.isEmpty() && QFileInfo(existing).isDir())
+        return WithTrailingSep(existing);
+    const QString created = home + name.toUpper();
+    QDir().mkpath(created);  // not reported when it fails
+    return WithTrailingSep(QFileInfo(created).isDir() ? created : home + name);
+}
+
+void SetupPaths(const QString &home)
+{
+    TGlobals &g = G();
+    SetCut(g.exepath, WithTrailingSep(home), kPathCap);
+    SetCut(g.projtpath, g.exepath, kPathCap);
+    g.projname.clear();
+    g.projext.clear();
+    g.configpath = EnsureDir(g.exepath, QStringLiteral("configs"));
+    g.pluginpath = EnsureDir(g.exepath, QStringLiteral("plugins"));
+    EnsureDir(g.exepath, QStringLiteral("include"));
+    EnsureDir(g.exepath, QStringLiteral("buttons"));
+    for (QString &s : g.treeStrings)
+        s.clear();
+    for (QString &s : g.cancelDelims)
+        s.clear();
+    g.defext.clear();
+    g.messageLimit = 100;
+    g.flyHelpAvailable = false;
+    g.flyHelpOff = true;
+    g.showTips = true;
+    LoadRecentLists();
+}
+
+static QStringList ReadLines(const QString &file)
+{
+    QStringList out;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (QByteArray line : f.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        out << QString::fromUtf8(line);
+    }
+    if (!out.isEmpty() && out.back().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+void LoadRecentLists()
+{
+    TGlobals &g = G();
+    g.recentProjects = ReadLines(g.exepath + QStringLiteral("recent.prs"));
+    g.recentFiles = ReadLines(g.exepath + QStringLiteral("recent.fls"));
+}
+
+static bool WriteLines(const QString &file, const QStringList &lines)
+{
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray data;
+    for (const QString &l : lines)
+        data += l.toUtf8() + "\r\n";
+    return f.write(data) == data.size() && f.commit();
+}
+
+bool SaveRecentLists(QString *error)
+{
+    const TGlobals &g = G();
+    const QString prs = g.exepath + QStringLiteral("recent.prs");
+    const QString fls = g.exepath + QStringLiteral("recent.fls");
+    if (!WriteLines(prs, g.recentProjects)) {
+        if (error)
+            *error = QStringLiteral("Cannot create file %1").arg(prs);
+        return false;
+    }
+    if (!WriteLines(fls, g.recentFiles)) {
+        if (error)
+            *error = QStringLiteral("Cannot create file %1").arg(fls);
+        return false;
+    }
+    return true;
+}
+
+QStringList RecentListAdd(const QStringList &list, const QString &name, int max)
+{
+    QStringList out;
+    if (!name.isEmpty())
+        out << name;
+    for (const QString &e : list) {
+        if (out.size() >= max)
+            break;
+        if (e.isEmpty() || (!name.isEmpty() && e.compare(name, Qt::CaseInsensitive) == 0))
+            continue;
+        out << e;
+    }
+    return out;
+}
+
+} // namespace keldo

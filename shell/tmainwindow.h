@@ -1,0 +1,212 @@
+// The hub: the MDI frame, its menus, bars, status bar and the operations every command calls.
+// Each banner's methods are defined in the source file named beside it.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QSplitter;
+class QTabBar;
+class QToolBar;
+class QTreeWidget;
+class QWidget;
+
+namespace keldo {
+
+class TEditWindow;
+class TSyntaxMemo;
+class TProfileFile;
+
+// A speed bar section: its caption and its buttons in order.
+struct TSpeedSection {
+    QString caption;
+    QList<QAction *> buttons;
+};
+
+class TMainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // home: the program directory (exepath). The constructor runs FormCreate.
+    explicit TMainWindow(const QString &home, const QStringList &arguments = {},
+                         QWidget *parent = nullptr);
+    ~TMainWindow() override;
+
+    // ---- Start-up, settings and quitting (tmainwindow_start.cpp) ----
+    void FormCreate();
+    void FP1RestorePlacement();
+    void FP1SavePlacement();
+    void AutostartTimer();
+    void MainExit();
+    void ShowTips1Click();
+    void RunStartWork();            // first show: restore, then the one-time start work
+    bool StartWorkDone() const { return !m_restorePending && m_restored; }
+
+    // Seams filled by later subsystems: the configuration loader applies a configuration
+    // file to the window; the project loader opens a project file.
+    std::function<void(TMainWindow *)> m_configLoader;
+    std::function<bool(TMainWindow *, const QString &)> m_projectLoader;
+    std::function<void(TMainWindow *)> m_projectRemember;
+    std::function<void(TMainWindow *)> m_projectFileWriter;      // WriteProjectFile
+    std::function<void(TSyntaxMemo *)> m_parserSetup;            // the five parsers
+    std::function<void(TSyntaxMemo *)> m_templateLoader;         // the .tpl templates
+    std::function<void(const QString &)> m_runDocument;          // RunDocument
+    void LoadConfig();              // loads configpath + configfile and applies it
+    bool LoadProject(const QString &projectFile);
+    void NoteLastProject();
+    void RememberProject();
+
+    // ---- Document windows (tmainwindow_docs.cpp) ----
+    TEditWindow *OpenEditWindow(const QString &name, bool bySyntax = true);
+    int SyntaxOfFile(const QString &name) const;
+    void ApplySyntax(TEditWindow *w);
+    void CheckExternalChanges();
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    void SaveAs1Click();
+    void SaveAllClick();
+    void Close1Click();
+    bool CloseAll1Click();          // false when a window stayed open
+    void ASaveTimer();
+    void TabSet1Click(int index);
+    void ChildActivate(TEditWindow *w);
+    bool ChildCanClose(TEditWindow *w) { return CanCloseWindow(w, true); }
+    void ChildFormClose(TEditWindow *w);
+    // Saves one window as Save does (Save As for an untitled one); false when not saved.
+    bool SaveWindowAsCommand(TEditWindow *w);
+
+    TEditWindow *ActiveEditWindow() const;
+    QList<TEditWindow *> EditWindows() const;  // in the MDI area's child order
+    TEditWindow *FindWindowByDocName(const QString &name) const;
+    QTabBar *TabSet() const { return m_tabSet; }
+    QMdiArea *MdiArea() const { return m_mdi; }
+
+    // Configuration values the documents use (defaults until a configuration is loaded).
+    struct TDocConfig {
+        QString syntaxMasks[3];      // FileFilter12, 22, 32 (40 characters each)
+        QString excludedExt;         // "gif,jpg,..."
+        QString openFilter;          // "Desc|*.x|..." of the open and save dialogs
+        QString templateFile;        // configpath + stem + ".tpl"
+        bool autoSave = false;
+        int autoPeriod = 10;         // seconds
+        bool autoAll = false;
+        bool canHL = true;
+        bool canId = true;
+        QString helpFiles[5];
+        QString macroRules;
+    };
+    TDocConfig &DocConfig() { return m_docConfig; }
+    void ApplyAutoSave();           // sets the ASave timer from the configuration
+
+    // ---- Status bar and command state (tmainwindow_status.cpp) ----
+    void UpdateStatusBar(QObject *sender, bool caretMoved = true);
+    void ShowStatus(const QString &text);
+    void EnableCommandGroup(int group, bool on);
+    void DisableDocumentCommands();
+    QString StatusPanelText(int index) const;
+    QAction *MenuAction(const QString &objectName) const;   // menu item by name
+    QAction *SpeedButton(const QString &objectName) const;  // SB1 button by name
+    QList<QAction *> GroupItems(int group) const;            // items one level below the top
+    bool TraysAvailable() const { return m_traysAvailable; }
+
+    // ---- Window menu and Options (tmainwindow_layout.cpp) ----
+    void WinTile();
+    void WinCascad();
+    void ArrangeIcons1Click();
+    void WinZoom();
+    void Next1Click();
+    void Previous1Click();
+    void WinTree();
+    void WinMess();
+    void WinCloseTray();
+    void Settings1Click();
+    void SmallFontClick();
+    void HighFontClick();
+    void WordWrap1Click();
+    void AutoIndent1Click();
+    void Syntax1Click();
+    void LineNumber1Click();
+    void AllChars1Click();
+    void UpdateTabSetVisibility();
+    int TrayHeight() const;
+    void SetTrayHeight(int h);
+    int FreeHeight() const;  // client height less the panel strip
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Construction (tmainwindow.cpp).
+    void BuildMenus();
+    void BuildSpeedBar();
+    void BuildStatusBar();
+    void BuildClientArea();
+    QAction *AddItem(QMenu *menu, const QString &name, const QString &caption, int tag,
+                     const QString &shortcut, void (TMainWindow::*handler)() = nullptr);
+    QAction *AddButton(TSpeedSection &section, const QString &name, const QString &caption,
+                       const QString &icon, void (TMainWindow::*handler)(), bool hidden = false);
+    void NotBuiltYet(const QString &what);
+    // The close question; the last-window step runs only when asked for (a direct close
+    // of the main window skips it).
+    bool CanCloseWindow(TEditWindow *w, bool lastWindowStep);
+    void ApplyPanelPages();
+    void RunDocumentFile(const QString &name);
+    void SetEnabled(const QString &name, bool on);  // menu item and SB1 button of that name
+    void AddTab(const QString &caption);
+    void RemoveTabOf(TEditWindow *w);
+    QString WinStateFile() const;
+    void ResetTrayAndTree();
+    void UpdateRecentFiles(const QString &fileName);
+
+    QMdiArea *m_mdi = nullptr;
+    QTabBar *m_tabSet = nullptr;
+    QToolBar *m_sb1 = nullptr;
+    QToolBar *m_sb2 = nullptr;        // tools bar (its buttons come with the configuration)
+    QToolBar *m_sb3 = nullptr;        // plug-in bar
+    QList<TSpeedSection> m_sb1Sections;
+    QWidget *m_tray = nullptr;        // Panel1
+    QSplitter *m_traySplit = nullptr;
+    QWidget *m_treePanel = nullptr;   // Panel2
+    QTreeWidget *m_tree = nullptr;    // TV
+    QListWidget *m_messBox = nullptr; // MessBox
+    QLabel *m_panels[7] = {};
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_reopenMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QMenu *m_helpToolsMenu = nullptr;
+    QMenu *m_wizardMenu = nullptr;
+    QList<QMenu *> m_topMenus;
+    QHash<QString, QAction *> m_items;    // menu items by object name
+    QHash<QString, QAction *> m_buttons;  // SB1 buttons by object name
+
+    QTimer m_autostart;   // Autostart, 200 ms, one shot
+    QTimer m_asave;       // ASave
+    TDocConfig m_docConfig;
+    QStringList m_arguments;
+    QString m_lastProject, m_lastFile, m_lastExt;  // the last-project record
+    bool m_restorePending = false;
+    bool m_restored = false;
+    bool m_lastWorkExists = false;
+    bool m_traysAvailable = false;
+    bool m_treeInTray = true;
+    int m_treeWidth = 201;
+    bool m_closingAll = false;
+    bool m_quitting = false;
+    bool m_mp1Visible = true, m_mp1Floatable = false, m_mp2Visible = false, m_mp3Visible = false;
+};
+
+} // namespace keldo

@@ -1,0 +1,517 @@
+// Document windows: open, save, save as, save all, auto-save, close, close all, the close
+// question, the tab strip, external changes.
+#include "shell/tmainwindow.h"
+
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "shell/globals.h"
+#include "shell/teditwindow.h"
+#include "shell/tsyntaxmemo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QTabBar>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace keldo {
+
+namespace {
+
+// The characters a file name may not hold; a bad name gets the error box and stops.
+bool ValidateFileNameShown(const QString &name, QWidget *owner)
+{
+    static const QString bad = QStringLiteral("<>\"[]|");
+    for (QChar c : name) {
+        if (bad.contains(c)) {
+            ShowError(QStringLiteral("Error in filename: ") + name, owner);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString ExtensionOf(const QString &name)
+{
+    const QString file = FileNamePart(name);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    return dot < 0 ? QString() : file.mid(dot);  // with its dot
+}
+
+QString ReplaceExtension(const QString &name, const QString &ext)
+{
+    const QString file = FileNamePart(name);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString stem = dot < 0 ? file : file.left(dot);
+    return DirectoryPart(name) + stem + ext;
+}
+
+} // namespace
+
+QList<TEditWindow *> TMainWindow::EditWindows() const
+{
+    QList<TEditWindow *> out;
+    for (QMdiSubWindow *sw : m_mdi->subWindowList(QMdiArea::CreationOrder))
+        if (auto *w = qobject_cast<TEditWindow *>(sw))
+            out << w;
+    return out;
+}
+
+TEditWindow *TMainWindow::ActiveEditWindow() const
+{
+    if (auto *w = qobject_cast<TEditWindow *>(m_mdi->activeSubWindow()))
+        return w;
+    // Offscreen and during start-up no window may be "active" yet: take the current one.
+    if (auto *w = qobject_cast<TEditWindow *>(m_mdi->currentSubWindow()))
+        return w;
+    return nullptr;
+}
+
+TEditWindow *TMainWindow::FindWindowByDocName(const QString &name) const
+{
+    const QString doc = FileNamePart(name).toUpper();
+    for (TEditWindow *w : EditWindows())
+        if (w->DocName().toUpper() == doc)
+            return w;
+    return nullptr;
+}
+
+QString TMainWindow::WinStateFile() const
+{
+    // Without a project directory there is no place for window states.
+    const QString dir = G().projtpath;
+    if (dir.isEmpty())
+        return {};
+    return WithTrailingSep(dir) + QStringLiteral("winstate.ini");
+}
+
+int TMainWindow::SyntaxOfFile(const QString &name) const
+{
+    const QString file = FileNamePart(name);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    if (dot < 0)
+        return 1;
+    const QString ext = file.mid(dot + 1).toUpper();
+    int result = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const QString mask = m_docConfig.syntaxMasks[k - 1].left(40).trimmed().toUpper();
+        QStringList words;
+        for (const QString &w : mask.split(QRegularExpression(QStringLiteral("[.;]")),
+                                           Qt::SkipEmptyParts))
+            words << w;
+        for (int i = 0; i < words.size() && i < 10; ++i) {
+            const QString w = words[i].trimmed().left(3);
+            if (w == QLatin1String("*"))
+                continue;
+            if (w == ext)
+                result = k;
+        }
+    }
+    return result;
+}
+
+void TMainWindow::ApplySyntax(TEditWindow *w)
+{
+    const int k = SyntaxOfFile(w->FileName());
+    TSyntaxMemo *sm = w->SM();
+    if (k == 0) {
+        sm->SetActiveParser(1);
+        sm->SetOption(smoSyntaxHighlight, false);
+    } else {
+        sm->SetActiveParser(k);
+        sm->SetOption(smoSyntaxHighlight, true);
+    }
+}
+
+void TMainWindow::AddTab(const QString &caption)
+{
+    const int i = m_tabSet->addTab(caption);
+    m_tabSet->setCurrentIndex(i);
+}
+
+void TMainWindow::RemoveTabOf(TEditWindow *w)
+{
+    // The window's own tab goes, whichever tab is selected.
+    const QString caption = w->windowTitle().toLower();
+    for (int i = 0; i < m_tabSet->count(); ++i) {
+        if (m_tabSet->tabText(i).toLower() == caption) {
+            m_tabSet->removeTab(i);
+            return;
+        }
+    }
+}
+
+TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
+{
+    if (!name.isEmpty() && !ValidateFileNameShown(name, this))
+        return nullptr;
+    if (TEditWindow *open = FindWindowByDocName(name)) {
+        m_mdi->setActiveSubWindow(open);
+        open->raise();
+        return open;
+    }
+    auto *w = new TEditWindow;
+    for (int g = 1; g <= 5; ++g)
+        EnableCommandGroup(g, true);
+    w->OnCanClose = [this](TEditWindow *win) { return ChildCanClose(win); };
+    w->OnClosed = [this](TEditWindow *win) { ChildFormClose(win); };
+    connect(w, &TEditWindow::EditorChanged, this,
+            [this](QObject *editor, bool moved) { UpdateStatusBar(editor, moved); });
+    if (m_parserSetup)
+        m_parserSetup(w->SM());
+    if (!bySyntax) {
+        w->SM()->SetActiveParser(4);
+    } else {
+        const int k = SyntaxOfFile(name);
+        w->SM()->SetActiveParser(k == 0 ? 1 : k);
+    }
+    if (m_templateLoader)
+        m_templateLoader(w->SM());
+    m_mdi->addSubWindow(w);
+    w->showMaximized();
+    w->SetDocName(QString());
+    if (!name.isEmpty()) {
+        w->LoadIntoWindow(name, G().projtpath);
+        if (!w->LastLoadError().isEmpty())
+            ShowError(w->LastLoadError(), this);
+        w->RestoreWindowState(WinStateFile());
+    }
+    m_mdi->setActiveSubWindow(w);
+    UpdateStatusBar(w->SM());
+    AddTab(w->windowTitle());
+    UpdateTabSetVisibility();
+    w->SM()->setFocus();
+    return w;
+}
+
+void TMainWindow::New1Click()
+{
+    OpenEditWindow(QString(), true);
+}
+
+void TMainWindow::Open1Click()
+{
+    TGlobals &g = G();
+    int index = 2;
+    const QString name = OpenFileDialog(QStringLiteral("Open File"), g.projtpath,
+                                        m_docConfig.openFilter, &index, this);
+    if (name.isEmpty()) {
+        NoteLastProject();
+        return;
+    }
+    if (!ValidateFileNameShown(name, this))
+        return;
+    // Excluded types go to the desktop's handler, compared on three characters.
+    QString ext = ExtensionOf(name).mid(1).toLower().left(3);
+    for (const QString &item : m_docConfig.excludedExt.split(u',')) {
+        const QString it = item.trimmed().toLower().left(3);
+        if (!it.isEmpty() && it == ext) {
+            RunDocumentFile(name);
+            return;
+        }
+    }
+    QString dotted = ExtensionOf(name).toLower();
+    if (dotted.isEmpty())
+        dotted = QStringLiteral(".") + g.defext.toLower();
+    static const QStringList plain = {QStringLiteral(".txt"), QStringLiteral(".me"),
+                                      QStringLiteral(".lst"), QStringLiteral(".ini"),
+                                      QStringLiteral(".jrn"), QStringLiteral(".diz")};
+    if (TEditWindow *open = FindWindowByDocName(name)) {
+        m_mdi->setActiveSubWindow(open);
+    } else if (dotted == QLatin1String(".pro")) {
+        LoadProject(name);
+    } else if (plain.contains(dotted)) {
+        OpenEditWindow(name, false);
+    } else {
+        OpenEditWindow(name, true);
+    }
+    NoteLastProject();
+}
+
+bool TMainWindow::SaveWindowAsCommand(TEditWindow *w)
+{
+    if (!w)
+        return false;
+    if (w->DocName().isEmpty()) {
+        m_mdi->setActiveSubWindow(w);
+        SaveAs1Click();
+        return !w->DocName().isEmpty() && !w->SM()->Modified();
+    }
+    ShowStatus(QStringLiteral("Save ") + w->DocName());
+    QString error;
+    if (!w->SaveWindow(&error)) {
+        ShowError(error, this);
+        return false;
+    }
+    ApplySyntax(w);
+    w->SaveWindowState(WinStateFile());
+    return true;
+}
+
+void TMainWindow::Save1Click()
+{
+    TEditWindow *w = ActiveEditWindow();
+    if (!w)
+        return;
+    SaveWindowAsCommand(w);
+    if (TEditWindow *a = ActiveEditWindow())
+        UpdateStatusBar(a->SM());
+}
+
+void TMainWindow::SaveAs1Click()
+{
+    TEditWindow *w = ActiveEditWindow();
+    if (!w)
+        return;
+    TGlobals &g = G();
+    const bool wasProject = !w->DocName().isEmpty() && w->DocName() == g.projname;
+    int index = 2;
+    QString initial = w->DocName().isEmpty()
+        ? QStringLiteral("Untitled1.") + g.defext : w->DocName();
+    initial = WithTrailingSep(g.projtpath) + initial;
+    QString name = SaveFileDialog(QStringLiteral("Save File"), initial, m_docConfig.openFilter,
+                                  &index, this);
+    if (name.isEmpty()) {
+        NoteLastProject();
+        return;
+    }
+    if (!ValidateFileNameShown(name, this))
+        return;
+    if (ExtensionOf(name).isEmpty())
+        name += QStringLiteral(".") + g.defext;
+    ShowStatus(QStringLiteral("Save ") + name);
+    const QString oldCaption = w->windowTitle();
+    QString error;
+    if (!w->RenameWindow(name, g.projtpath, &error)) {
+        ShowError(error, this);
+        return;
+    }
+    ApplySyntax(w);
+    w->SaveWindowState(WinStateFile());
+    for (int i = 0; i < m_tabSet->count(); ++i)
+        if (m_tabSet->tabText(i).toLower() == oldCaption.toLower())
+            m_tabSet->setTabText(i, w->windowTitle());
+    if (wasProject && m_projectFileWriter) {
+        ShowStatus(QStringLiteral("Save Project"));
+        m_projectFileWriter(this);
+    }
+    UpdateStatusBar(w->SM());
+    NoteLastProject();
+}
+
+void TMainWindow::SaveAllClick()
+{
+    TGlobals &g = G();
+    for (TEditWindow *w : EditWindows()) {
+        if (!w->DocName().isEmpty()) {
+            ShowStatus(QStringLiteral("Save ") + w->DocName());
+            QString error;
+            if (!w->SaveWindow(&error)) {
+                ShowError(error, this);
+                return;
+            }
+            ApplySyntax(w);
+            w->SaveWindowState(WinStateFile());
+            continue;
+        }
+        int index = 2;
+        QString name = SaveFileDialog(QStringLiteral("Save File"), WithTrailingSep(g.projtpath),
+                                      m_docConfig.openFilter, &index, this);
+        if (name.isEmpty())
+            continue;
+        if (!ValidateFileNameShown(name, this))
+            return;
+        const QString want = QStringLiteral(".") + g.defext;
+        if (ExtensionOf(name) != want)
+            name = ReplaceExtension(name, want);
+        const QString oldCaption = w->windowTitle();
+        QString error;
+        if (!w->RenameWindow(name, g.projtpath, &error)) {
+            ShowError(error, this);
+            return;
+        }
+        ApplySyntax(w);
+        for (int i = 0; i < m_tabSet->count(); ++i)
+            if (m_tabSet->tabText(i).toLower() == oldCaption.toLower())
+                m_tabSet->setTabText(i, w->windowTitle());
+        ShowStatus(QStringLiteral("Save ") + w->DocName());
+    }
+    if (TEditWindow *a = ActiveEditWindow())
+        UpdateStatusBar(a->SM());
+}
+
+void TMainWindow::ApplyAutoSave()
+{
+    m_asave.setInterval(qMax(1, m_docConfig.autoPeriod) * 1000);
+    if (m_docConfig.autoSave)
+        m_asave.start();
+    else
+        m_asave.stop();
+}
+
+void TMainWindow::ASaveTimer()
+{
+    if (EditWindows().isEmpty())
+        return;
+    m_asave.stop();
+    if (m_docConfig.autoAll) {
+        ShowStatus(QStringLiteral("Autosave"));
+        for (TEditWindow *w : EditWindows()) {
+            if (w->SM()->Modified() && !w->DocName().isEmpty())
+                SaveWindowAsCommand(w);
+        }
+    } else if (TEditWindow *w = ActiveEditWindow()) {
+        if (w->SM()->Modified() && !w->DocName().isEmpty()) {
+            ShowStatus(QStringLiteral("Autosave"));
+            SaveWindowAsCommand(w);
+        }
+    }
+    if (m_docConfig.autoSave)
+        m_asave.start();
+    if (TEditWindow *a = ActiveEditWindow())
+        UpdateStatusBar(a->SM());
+}
+
+void TMainWindow::Close1Click()
+{
+    if (TEditWindow *w = ActiveEditWindow())
+        w->close();
+}
+
+bool TMainWindow::CanCloseWindow(TEditWindow *w, bool lastWindowStep)
+{
+    if (w->SM()->Modified()) {
+        const int a = MessageDlg(w->windowTitle() + QStringLiteral(" has been modified, Save ?"),
+                                 TMsgType::Confirmation, mbYesNoCancel, this);
+        if (a == mbCancel)
+            return false;
+        // A save that fails or is cancelled keeps the window: closing would lose the text.
+        if (a == mbYes && !SaveWindowAsCommand(w))
+            return false;
+    } else {
+        w->SaveWindowState(WinStateFile());
+    }
+    if (lastWindowStep && EditWindows().size() == 1 && !m_quitting) {
+        RememberProject();
+        WinCloseTray();
+        DisableDocumentCommands();
+        TGlobals &g = G();
+        g.projname.clear();
+        g.projtpath.clear();
+        g.projext.clear();
+        m_messBox->clear();
+        m_tree->clear();
+    }
+    return true;
+}
+
+void TMainWindow::ChildFormClose(TEditWindow *w)
+{
+    const bool only = EditWindows().size() <= 1;
+    if (only) {
+        while (m_tabSet->count() > 0)
+            m_tabSet->removeTab(0);
+        m_tabSet->hide();
+    } else {
+        RemoveTabOf(w);
+    }
+    disconnect(w, nullptr, this, nullptr);
+    UpdateRecentFiles(w->FileName());
+    if (only && !m_quitting)
+        UpdateStatusBar(this);
+}
+
+void TMainWindow::UpdateRecentFiles(const QString &fileName)
+{
+    TGlobals &g = G();
+    g.recentFiles = RecentListAdd(g.recentFiles, fileName, 15);
+    QString error;
+    if (!SaveRecentLists(&error))
+        ShowError(error, this);
+}
+
+bool TMainWindow::CloseAll1Click()
+{
+    RememberProject();
+    m_closingAll = true;
+    QList<TEditWindow *> windows = EditWindows();
+    for (qsizetype i = windows.size() - 1; i >= 0; --i) {
+        QPointer<TEditWindow> w = windows[i];
+        if (w)
+            w->close();
+        QApplication::processEvents();
+    }
+    m_closingAll = false;
+    // A window whose question was answered Cancel stays open; Close All ends there
+    // instead of waiting for the user, so that the command never traps the window.
+    if (!EditWindows().isEmpty())
+        return false;
+    TGlobals &g = G();
+    g.projtpath.clear();
+    g.projname.clear();
+    g.projext.clear();
+    while (m_tabSet->count() > 0)
+        m_tabSet->removeTab(0);
+    m_tabSet->hide();
+    m_messBox->clear();
+    m_tree->clear();
+    WinCloseTray();
+    UpdateStatusBar(this);
+    return true;
+}
+
+void TMainWindow::TabSet1Click(int index)
+{
+    if (index < 0)
+        return;
+    const QString text = m_tabSet->tabText(index).toLower();
+    for (TEditWindow *w : EditWindows()) {
+        if (w->windowTitle().toLower() == text) {
+            m_mdi->setActiveSubWindow(w);
+            w->raise();
+        }
+    }
+}
+
+void TMainWindow::ChildActivate(TEditWindow *w)
+{
+    const QString caption = w->windowTitle();
+    int found = -1;
+    for (int i = 0; i < m_tabSet->count(); ++i)
+        if (m_tabSet->tabText(i).compare(caption, Qt::CaseInsensitive) == 0)
+            found = i;
+    if (found >= 0)
+        m_tabSet->setCurrentIndex(found);
+    w->SM()->setFocus();
+    UpdateStatusBar(w->SM());
+}
+
+void TMainWindow::CheckExternalChanges()
+{
+    for (TEditWindow *w : EditWindows()) {
+        if (!w->ChangedOnDisk())
+            continue;
+        const QString q = QStringLiteral("File: ") + w->DocName()
+            + QStringLiteral(" was changed externaly, Reload?");
+        if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
+            w->LoadIntoWindow(w->FileName(), G().projtpath);
+            if (!w->LastLoadError().isEmpty())
+                ShowError(w->LastLoadError(), this);
+        }
+    }
+}
+
+void TMainWindow::RunDocumentFile(const QString &name)
+{
+    if (m_runDocument)
+        m_runDocument(name);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(name));
+}
+
+} // namespace keldo

@@ -1,0 +1,292 @@
+// Start-up, settings in keldo.ini, the one-time start work, and quitting.
+#include "shell/tmainwindow.h"
+
+#include "platform/paths.h"
+#include "platform/profilefile.h"
+#include "platform/ui/dialogs.h"
+#include "shell/commandline.h"
+#include "shell/globals.h"
+#include "shell/teditwindow.h"
+#include "shell/tsyntaxmemo.h"
+#include "shell/ttipsfrm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTabBar>
+#include <QToolBar>
+#include <QWindow>
+
+namespace keldo {
+
+namespace {
+
+QString IniName() { return G().exepath + QStringLiteral("keldo.ini"); }
+
+QString TrueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+bool ReadTrueFalse(const TProfileFile &ini, const QString &key, bool def)
+{
+    const QString v = ini.ReadString(QStringLiteral("Global"), key);
+    if (v.isEmpty())
+        return def;
+    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1");
+}
+
+QRect ParseRect(const QString &text, bool *ok)
+{
+    const QStringList p = text.split(u',');
+    *ok = p.size() == 4;
+    int v[4] = {};
+    for (int i = 0; *ok && i < 4; ++i)
+        *ok = TProfileFile::ParseInteger(p[i], &v[i]);
+    return *ok ? QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1)) : QRect();
+}
+
+} // namespace
+
+void TMainWindow::FormCreate()
+{
+    // The last-project record starts empty; the tool and plug-in tables are the
+    // configuration's and start empty too.
+    m_lastProject.clear();
+    m_lastFile.clear();
+    m_lastExt.clear();
+    SetupPaths(G().exepath);
+    while (m_tabSet->count() > 0)
+        m_tabSet->removeTab(0);
+    UpdateStatusBar(this);
+    // The tree starts narrowed to its strip, its splitter hidden.
+    ResetTrayAndTree();
+}
+
+void TMainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_restored) {
+        m_restored = true;
+        // After the first paint, so that a message of the restore has a window behind it.
+        QTimer::singleShot(0, this, &TMainWindow::FP1RestorePlacement);
+    }
+}
+
+void TMainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_restorePending
+        && !m_autostart.isActive())
+        m_autostart.start();
+}
+
+void TMainWindow::RunStartWork()
+{
+    if (!m_restored) {
+        m_restored = true;
+        FP1RestorePlacement();
+    }
+    if (m_restorePending)
+        AutostartTimer();
+}
+
+void TMainWindow::FP1RestorePlacement()
+{
+    const TProfileFile ini(IniName());
+    // The placement, as the form storage keeps it.
+    bool ok = false;
+    const QRect norm = ParseRect(ini.ReadString(QStringLiteral("Global"), QStringLiteral("NormPos")), &ok);
+    if (ok && norm.width() > 100 && norm.height() > 100) {
+        const QScreen *s = QApplication::screenAt(norm.center());
+        if (s || QApplication::screens().size() <= 1)
+            setGeometry(norm);
+    }
+    if (ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("ShowCmd"), 1) == 3)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    m_mp1Visible = ReadTrueFalse(ini, QStringLiteral("MP1_Visible"), true);
+    m_mp1Floatable = ReadTrueFalse(ini, QStringLiteral("MP1_Floatable"), false);
+    m_mp2Visible = ReadTrueFalse(ini, QStringLiteral("MP2_Visible"), false);
+    m_mp3Visible = ReadTrueFalse(ini, QStringLiteral("MP3_Visible"), false);
+    ApplyPanelPages();
+
+    ShowStatus(QStringLiteral("Restore last settings"));
+    m_restorePending = true;
+    m_lastWorkExists = false;
+    TGlobals &g = G();
+    g.showTips = ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("Tips"), 1) != 0;
+    SetCut(g.configfile, ini.ReadString(QStringLiteral("Global"), QStringLiteral("Last Config"),
+                                        QStringLiteral("default.cfg")));
+    ShowStatus(QStringLiteral("Restore Last (") + g.configfile + QStringLiteral(") config"));
+    LoadConfig();
+    ShowStatus(QStringLiteral("Restore last project"));
+    m_lastProject = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last Project")).left(kPathCap);
+    m_lastFile = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last File")).left(kNameCap);
+    m_lastExt = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last Ext")).left(kNameCap);
+    m_lastWorkExists = !m_lastFile.isEmpty()
+        && FileExistsCI(m_lastProject + m_lastFile + m_lastExt);
+    ShowStatus(QString());
+    m_items.value(QStringLiteral("ShowTips1"))->setChecked(g.showTips);
+    // Started here too: without a window manager the window may never become active.
+    if (!m_autostart.isActive())
+        m_autostart.start();
+}
+
+void TMainWindow::AutostartTimer()
+{
+    m_autostart.stop();
+    if (!m_restorePending)
+        return;
+    m_restorePending = false;
+    TGlobals &g = G();
+
+    if (g.showTips) {
+        TTipsFrm tips(g.exepath + QStringLiteral("tips.txt"), this);
+        ExecDialog(&tips);
+        g.showTips = !tips.DontShowNextTime();
+    }
+    m_items.value(QStringLiteral("ShowTips1"))->setChecked(g.showTips);
+
+    const TCommandLine cl = ParseCommandLine(m_arguments);
+    const QString lastWork = m_lastProject + m_lastFile + QStringLiteral(".pro");
+    if (!cl.projectFile.isEmpty() && FileExistsCI(cl.projectFile)) {
+        LoadProject(ResolveExistingPath(cl.projectFile));
+    } else if (cl.option == u'L' && m_lastWorkExists) {
+        LoadProject(lastWork);
+    } else if (cl.option != u'Q' && m_lastWorkExists) {
+        const QString q = QStringLiteral("Restore Last Work ? (") + m_lastProject + m_lastFile
+            + u')';
+        if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
+            LoadProject(lastWork);
+        } else {
+            g.projtpath.clear();
+            g.projname.clear();
+            g.projext.clear();
+        }
+    }
+    if (TEditWindow *w = ActiveEditWindow())
+        UpdateStatusBar(w->SM());
+    else
+        UpdateStatusBar(this);
+}
+
+void TMainWindow::ShowTips1Click()
+{
+    G().showTips = !G().showTips;
+    m_items.value(QStringLiteral("ShowTips1"))->setChecked(G().showTips);
+}
+
+void TMainWindow::MainExit()
+{
+    if (!CloseAll1Click())
+        return;
+    close();
+}
+
+void TMainWindow::closeEvent(QCloseEvent *event)
+{
+    // Every window is asked; the last-window step does not run for a direct close.
+    m_quitting = true;
+    const QList<TEditWindow *> windows = EditWindows();
+    for (TEditWindow *w : windows) {
+        if (!CanCloseWindow(w, /*lastWindowStep=*/false)) {
+            m_quitting = false;
+            event->ignore();
+            return;
+        }
+    }
+    for (TEditWindow *w : windows) {
+        w->OnCanClose = nullptr;
+        w->close();
+    }
+    FP1SavePlacement();
+    event->accept();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainWindow::FP1SavePlacement()
+{
+    TProfileFile ini(IniName());
+    const QRect n = normalGeometry().isValid() ? normalGeometry() : geometry();
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Flags"), 0);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("ShowCmd"),
+                     isMaximized() ? 3 : isMinimized() ? 2 : 1);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("NormPos"),
+                    QStringLiteral("%1,%2,%3,%4").arg(n.left()).arg(n.top())
+                        .arg(n.left() + n.width()).arg(n.top() + n.height()));
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Visible"), 1);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP1_Visible"), TrueFalse(m_mp1Visible));
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP1_Floatable"), TrueFalse(m_mp1Floatable));
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP2_Visible"), TrueFalse(m_mp2Visible));
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP3_Visible"), TrueFalse(m_mp3Visible));
+
+    ShowStatus(QStringLiteral("Save last settings"));
+    const TGlobals &g = G();
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Tips"), g.showTips ? 1 : 0);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("Last Config"), g.configfile);
+    if (!m_lastFile.isEmpty()) {
+        ini.WriteString(QStringLiteral("Work"), QStringLiteral("Last Project"), m_lastProject);
+        ini.WriteString(QStringLiteral("Work"), QStringLiteral("Last File"), m_lastFile);
+        ini.WriteString(QStringLiteral("Work"), QStringLiteral("Last Ext"), m_lastExt);
+    } else {
+        ini.EraseSection(QStringLiteral("Work"));
+    }
+    const TWriteResult r = ini.Save();
+    if (!r)
+        ShowError(r.error, this);
+    ShowStatus(QString());
+}
+
+void TMainWindow::ApplyPanelPages()
+{
+    // The strip's pages: only the Main page exists as a bar until the strip lands.
+    m_sb1->setVisible(m_mp1Visible);
+}
+
+// ---- seams for the configuration and project subsystems ----
+
+void TMainWindow::LoadConfig()
+{
+    TGlobals &g = G();
+    if (g.configfile.isEmpty())
+        g.configfile = QStringLiteral("default.cfg");
+    ShowStatus(QStringLiteral("Load config: ") + g.configfile);
+    if (!FileExistsCI(g.configpath + g.configfile)) {
+        ShowError(QStringLiteral("Config file ") + g.configfile
+                      + QStringLiteral(" not found, use default!"), this);
+        g.configfile = QStringLiteral("default.cfg");
+    }
+    if (m_configLoader)
+        m_configLoader(this);
+    ApplyAutoSave();
+    UpdateStatusBar(ActiveEditWindow() ? static_cast<QObject *>(ActiveEditWindow()->SM()) : this);
+    ShowStatus(QString());
+}
+
+bool TMainWindow::LoadProject(const QString &projectFile)
+{
+    if (m_projectLoader)
+        return m_projectLoader(this, projectFile);
+    ShowStatus(QStringLiteral("Open project: ") + projectFile);
+    return false;
+}
+
+void TMainWindow::NoteLastProject()
+{
+    const TGlobals &g = G();
+    if (g.projname.isEmpty())
+        return;
+    m_lastProject = g.projtpath;
+    m_lastFile = g.projname;
+    m_lastExt = g.projext;
+}
+
+void TMainWindow::RememberProject()
+{
+    if (m_projectRemember)
+        m_projectRemember(this);
+    NoteLastProject();
+}
+
+} // namespace keldo
