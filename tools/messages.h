@@ -1,0 +1,98 @@
+// Message lines of the tray: parsing "kind[code] * file * Line: line,column : text",
+// loading the error file, and where a message's mark, grep highlight and caret go.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace keldo {
+
+// One message line read by the tray's rules. Line and column stay texts; converting them
+// happens where they are used, and a text that is not a number makes that use fail.
+struct TMessage {
+    QString text;        // the line as given
+    bool hasMarker = false;  // "* Line:" found; without it the line names no file
+    QString head;        // up to and including the first "*" (shown, never interpreted)
+    QString file;        // between the first star and the marker, trimmed; may hold spaces
+    QString lineText;    // after the marker up to the next ",", leading spaces removed
+    QString columnText;  // after that comma up to the next space, leading spaces removed
+
+    // Decimal line number, or nothing when the text is not one.
+    std::optional<int> Line() const;
+    // Decimal column; 0 means "no column". Nothing when the text is not a number.
+    std::optional<int> Column() const;
+};
+
+TMessage ParseMessage(const QString &line);
+
+// A decimal number as the tray converts it: optional sign, digits, 32-bit range, nothing
+// else (no blanks). Used for line and column texts.
+std::optional<int> ParseDecimal(const QString &text);
+
+// ---- Loading the error file ----
+
+struct TMessageLoad {
+    bool found = false;      // false: no error file; the tray keeps what it shows
+    QStringList messages;    // non-blank lines in file order, at most limit + 1
+    int count = 0;           // messages.size(); what the status bar shows
+    bool overLimit = false;  // reading stopped because count exceeded the limit
+    QString error;           // a read error (the lines read so far are kept)
+};
+
+// Reads the error file: every non-blank line counts; reading stops as soon as the count
+// exceeds limit, so at most limit + 1 messages come back. Lines that hold only blanks are
+// skipped like empty ones. LF and CRLF line ends; UTF-8, or Latin-1 for lines that are not.
+TMessageLoad LoadMessages(const QString &errorFile, int limit);
+
+// Tool output and error files come in whatever encoding a tool writes: UTF-8 when the
+// bytes are valid UTF-8, Latin-1 otherwise. A trailing CR is dropped.
+QString DecodeToolLine(QByteArrayView bytes);
+
+// ---- Where a message points ----
+
+// A stretch of one line: 0-based line, 0-based start, exclusive end (start <= end).
+struct TLineRange {
+    int line = 0;
+    int start = 0;
+    int end = 0;
+    bool operator==(const TLineRange &) const = default;
+};
+
+// The block highlight of a message mark on lineText (line index not set): from the
+// 0-based index max(c - 5, 0) moved forward over spaces and tabs, to before the 1-based
+// column c + 5 when c >= 5, or to the end of the line when c < 5. Clipped to the line.
+TLineRange MarkRangeInLine(const QString &lineText, int column);
+
+// The mark of a message in a document of lineCount lines (lineText(i) gives the 0-based
+// line i): nothing when the message has no marker, its line or column is not a number, or
+// its line lies outside the document (such messages are skipped silently).
+std::optional<TLineRange> MessageMark(const TMessage &message, int lineCount,
+                                      const std::function<QString(int)> &lineText);
+
+// Find-in-files highlight: columns c ... c + length - 1 of the line (column 0 counts as 1),
+// clipped to lineLength. 0-based line from the 1-based message line.
+TLineRange GrepHighlightRange(int line, int column, int searchLength, int lineLength);
+
+// Where the jump puts the caret (0-based line and index): column c counts from 1 (0 as 1);
+// a column beyond the line's end stops at its last character; a line beyond the end of the
+// text goes to the end of the text. Nothing for a line below 1 or an empty document.
+struct TCaretPos {
+    int line = 0;
+    int index = 0;
+    bool operator==(const TCaretPos &) const = default;
+};
+std::optional<TCaretPos> JumpCaretPosition(int line, int column, int lineCount,
+                                           const std::function<int(int)> &lineLength);
+
+// The file the jump opens: a name without a directory is completed with projtpath
+// (the marking opens names as written, relative to the current directory).
+QString JumpFileName(const TMessage &message, const QString &projtpath);
+
+// The check after opening: does the active window's file match the message's file?
+// Name parts (after the last separator of either kind), compared without regard to case.
+bool SameNamePart(const QString &windowFile, const QString &messageFile);
+
+} // namespace keldo
