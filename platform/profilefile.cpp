@@ -37,6 +37,8 @@ QString CookValue(const QString &raw)
 
 } // namespace
 
+TProfileFile::TProfileFile() : m_sections(1) {}
+
 TProfileFile::TProfileFile(const QString &fileName) : m_fileName(fileName)
 {
     Reload();
@@ -45,6 +47,7 @@ TProfileFile::TProfileFile(const QString &fileName) : m_fileName(fileName)
 void TProfileFile::Reload()
 {
     m_sections.clear();
+    m_sections.push_back(Section{});  // lines before the first header
     m_modified = false;
     QFile f(m_fileName);
     m_existed = !m_fileName.isEmpty() && f.exists();

@@ -22,7 +22,7 @@ struct TWriteResult {
 // Windows-1252 for lines that are not valid UTF-8, and written as UTF-8.
 class TProfileFile {
 public:
-    TProfileFile() = default;
+    TProfileFile();
     explicit TProfileFile(const QString &fileName);  // reads the file if it exists
 
     const QString &FileName() const { return m_fileName; }
