@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFlags>
 #include <QMap>
+#include <QPointer>
 
 class QsciLexer;
 
@@ -124,7 +125,7 @@ public:
     bool ReadOnly() const { return isReadOnly(); }
     void SetReadOnly(bool on);
 
-    // --- parsers: five slots, lexers owned by the caller ---
+    // --- parsers: five slots, lexers owned by the caller (a deleted one empties its slot) ---
     void SetParser(int slot, QsciLexer *lexer);  // slot 1..5
     QsciLexer *Parser(int slot) const;
     int ActiveParser() const { return m_activeParser; }
@@ -201,7 +202,7 @@ private:
     TSyntaxMemoOptions m_options;
     bool m_wordWrap = false;
     int m_rightMargin = 80;
-    QsciLexer *m_parsers[ParserCount] = {};
+    QPointer<QsciLexer> m_parsers[ParserCount];
     int m_activeParser = 1;
     bool m_forcedModified = false;
     bool m_textChanged = false;
