@@ -155,6 +155,9 @@ void TMPanel::resizeEvent(QResizeEvent *event)
 void TMPanel::childEvent(QChildEvent *event)
 {
     QFrame::childEvent(event);
+    // The speed bar may be moved out to an edge of the main window.
+    if (event->type() == QEvent::ChildRemoved && event->child() == m_content.data())
+        m_content = nullptr;
     if (m_arangeButtons && event->type() == QEvent::ChildPolished)
         ArrangeButtons();
 }

@@ -131,19 +131,32 @@ void TPanelManager::Relayout()
     }
 
     m_entries.clear();
+    QList<int> ties;
     for (int i = 0; i < panels.size(); ++i) {
         Entry e;
         e.key = panels[i]->y();
         e.index = i;
         e.panel = panels[i];
         m_entries.append(e);
+        // New children come after the known ones, in child order.
+        ties.append(m_lastOrder.value(panels[i], MaxPanels + i));
     }
-    // Exchange sort: a child dropped at another's top - 1 lands just before it, and equal
-    // tops keep their child order.
+    // Exchange sort by top: a child dropped at another's top - 1 lands just before it. A
+    // folded child keeps its old top while the others move up, so equal tops keep the last
+    // stack order; otherwise it would come back behind a child that was below it.
+    auto before = [&](int a, int b) {
+        return m_entries[a].key < m_entries[b].key
+            || (m_entries[a].key == m_entries[b].key && ties[a] < ties[b]);
+    };
     for (int i = 0; i < m_entries.size(); ++i)
         for (int j = i + 1; j < m_entries.size(); ++j)
-            if (m_entries[j].key < m_entries[i].key)
+            if (before(j, i)) {
                 std::swap(m_entries[i], m_entries[j]);
+                std::swap(ties[i], ties[j]);
+            }
+    m_lastOrder.clear();
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_lastOrder.insert(m_entries[i].panel, i);
 
     const int b = Border();
     int y = 0;
@@ -152,7 +165,7 @@ void TPanelManager::Relayout()
     bool anyFolded = false;
     for (Entry &e : m_entries) {
         QWidget *w = e.panel;
-        if (!w->isHidden()) {
+        if (Stacked(w)) {
             e.start = b + y;
             y += w->height();
             e.end = b + y;
@@ -273,12 +286,21 @@ void TPanelManager::SetPanelShown(QWidget *panel, bool shown)
     Relayout();
 }
 
+bool TPanelManager::Stacked(QWidget *panel) const
+{
+    // Before the strip is shown, a child that nobody hid will be shown with it.
+    if (!isVisible() && !panel->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return true;
+    return !panel->isHidden();
+}
+
 bool TPanelManager::FoldPanel(QWidget *panel)
 {
     const Entry *e = EntryOf(panel);
     if (!e || e->folded)
         return false;
-    if (!Ask(panel, paHide))
+    QPointer<QWidget> guard(panel);
+    if (!Ask(panel, paHide) || !guard || !EntryOf(panel))
         return false;
     SetPanelShown(panel, false);
     Tell(panel, paHidden);
@@ -291,7 +313,8 @@ bool TPanelManager::UnfoldPanel(QWidget *panel)
     const Entry *e = EntryOf(panel);
     if (!e || !e->folded)
         return false;
-    if (!Ask(panel, paShow))
+    QPointer<QWidget> guard(panel);
+    if (!Ask(panel, paShow) || !guard || !EntryOf(panel))
         return false;
     SetPanelShown(panel, true);
     Tell(panel, paShown);
@@ -416,7 +439,7 @@ void TPanelManager::paintEvent(QPaintEvent *event)
                 continue;
             const QRect r = HandleRect(e.panel);
             const QBrush fill = e.panel == m_hot ? QBrush(HotColorOf(this, e.panel)) : pal.button();
-            qDrawShadePanel(&p, r, pal, false, 1, &fill);
+            qDrawWinPanel(&p, r, pal, false, &fill);
             // Grip: a column of dots down the middle of the handle.
             const QColor grip = GripColorOf(this, e.panel);
             const int dot = std::max(2, m_tabWidth / 5);
@@ -434,6 +457,11 @@ void TPanelManager::paintEvent(QPaintEvent *event)
     if (!anyFolded)
         return;
     p.setRenderHint(QPainter::Antialiasing, false);
+    // A sunken well behind the tabs, so that the raised tabs stand out from it.
+    const QRect row(b, m_tabTop, width() - 2 * b, m_tabHeight);
+    p.fillRect(row, pal.color(QPalette::Window).darker(112));
+    p.setPen(pal.color(QPalette::Dark));
+    p.drawLine(row.topLeft(), row.topRight());
     const QFontMetrics fm = fontMetrics();
     const QRect ayq = fm.boundingRect(QStringLiteral("Ayq"));
     const int last = m_tabHeight - 1;
@@ -449,11 +477,12 @@ void TPanelManager::paintEvent(QPaintEvent *event)
         // and the bottom.
         p.setBrush(Qt::NoBrush);
         p.setPen(pal.color(QPalette::Light));
-        p.drawLine(poly[0], poly[1]);
         p.drawLine(poly[3], poly[0]);
-        p.setPen(pal.color(QPalette::Dark));
+        p.setPen(pal.color(QPalette::Shadow));
         p.drawLine(poly[1], poly[2]);
         p.drawLine(poly[2], poly[3]);
+        p.setPen(pal.color(QPalette::Dark));
+        p.drawLine(poly[1] - QPoint(1, 0), poly[2] - QPoint(1, 1));
         // Grip: two strokes with the tab's slant before the caption.
         p.setPen(QPen(GripColorOf(this, e.panel), 1));
         for (int k = 0; k < 2; ++k) {
@@ -566,6 +595,8 @@ bool TPanelManager::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
+        case QEvent::Show:
+        case QEvent::Hide:
             Relayout();
             break;
         case QEvent::Resize:

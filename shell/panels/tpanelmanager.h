@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QPolygon>
@@ -129,6 +130,7 @@ private:
     void Tell(QWidget *panel, pnlAction action);
     void Changed(QWidget *panel);
     void SetPanelShown(QWidget *panel, bool shown); // without asking
+    bool Stacked(QWidget *panel) const;
     int TabTextWidth(QWidget *panel) const;
     int IndexOf(QWidget *panel) const;
     const Entry *EntryOf(QWidget *panel) const;
@@ -146,6 +148,7 @@ private:
     PanelChangeHandler m_onPanelChange;
 
     QList<Entry> m_entries;
+    QHash<QWidget *, int> m_lastOrder; // stack position at the last layout
     QPointer<QWidget> m_hot;
     int m_handleRight = 0; // right edge of the handle column
     int m_tabTop = 0;      // top of the tab row (the height when there is none)

@@ -1,5 +1,5 @@
 // Shows the panel strip in a small window, in a chosen state, for looking at it and screenshots.
-// panels_demo [stacked|folded|floating|hot] [--shot file.png] [--quit-after ms]
+// panels_demo [stacked|folded|floating|hot] [--shot file.png] [--dock-after ms] [--quit-after ms]
 #include "shell/panels/tfloatpanel.h"
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
@@ -67,8 +67,14 @@ int main(int argc, char **argv)
     plugPage->SetParentTabColor(false);
     plugPage->SetTabColor(QColor(0, 128, 0));
     plugPage->SetTabHighColor(QColor(192, 255, 192));
+    QObject::connect(strip, &TPanelManager::PanelChange, [strip](QWidget *panel) {
+        QStringList order;
+        for (QWidget *w : strip->StackOrder())
+            order << w->accessibleName() + (w->isHidden() ? "(tab)" : "");
+        qInfo().noquote() << "change" << panel->accessibleName() << order.join(' ');
+    });
     strip->SetOnPanelAction([](QWidget *panel, pnlAction action, bool &) {
-        qInfo() << "action" << panel->accessibleName() << int(action);
+        qInfo().noquote() << "action" << panel->accessibleName() << int(action);
     });
 
     if (state == QLatin1String("folded") || state == QLatin1String("hot")) {
@@ -96,6 +102,14 @@ int main(int argc, char **argv)
         QTimer::singleShot(800, &window, [&window, shot] {
             window.grab().save(shot);
             QApplication::quit();
+        });
+    }
+    // Closes the floating windows as their close button would (there may be no window manager).
+    const int dockAt = args.indexOf(QStringLiteral("--dock-after"));
+    if (dockAt > 0) {
+        QTimer::singleShot(args.value(dockAt + 1).toInt(), &window, [&window] {
+            for (TFloatPanel *w : window.findChildren<TFloatPanel *>())
+                w->close();
         });
     }
     if (quitAt > 0)

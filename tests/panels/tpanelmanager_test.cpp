@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -244,6 +245,24 @@ TEST_F(PanelStrip, DraggingOntoAnotherHandleMovesTheChildBeforeIt)
     EXPECT_EQ(strip->height(), 74);
 }
 
+TEST_F(PanelStrip, AMovedChildComesBackToItsPlaceAfterFolding)
+{
+    Drag(HandlePoint(plugPage), HandlePoint(mainPage));
+    ASSERT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+    Click(HandlePoint(plugPage));
+    ASSERT_TRUE(strip->IsFolded(plugPage));
+    Click(TabPoint(plugPage));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+    EXPECT_EQ(plugPage->y(), 0);
+
+    // Folding two neighbours and unfolding them in the other order keeps the stack too.
+    Click(HandlePoint(mainPage));
+    Click(HandlePoint(toolsPage));
+    Click(TabPoint(toolsPage));
+    Click(TabPoint(mainPage));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+}
+
 TEST_F(PanelStrip, DraggingATabOntoAHandleUnfoldsItThere)
 {
     plugPage->hide();
@@ -410,6 +429,50 @@ TEST_F(PanelStrip, AccessibleItemsNameAndPressTheHandlesAndTabs)
     EXPECT_EQ(tools->role(), QAccessible::PageTab);
     EXPECT_TRUE(tools->state().collapsed);
     EXPECT_EQ(items().at("Tools"), tools) << "the same item stays with its panel";
+}
+
+TEST(PanelStripChildren, ChildrenMadeBeforeTheStripIsShownAreStacked)
+{
+    QWidget host;
+    host.resize(300, 200);
+    auto *strip = new TPanelManager(&host);
+    strip->resize(300, 10);
+    auto *a = new TMPanel(strip);
+    a->resize(10, 18);
+    a->move(0, 40);
+    auto *b = new TMPanel(strip);
+    b->resize(10, 22);
+    b->move(0, 5);
+    auto *c = new TMPanel(strip);
+    c->resize(10, 25);
+    c->hide();
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTRY_COMPARE_WITH_TIMEOUT(strip->height(), 18 + 22 + strip->TabHeight(), 2000);
+    EXPECT_EQ(strip->StackOrder().mid(1), (QList<QWidget *>{b, a})) << "ordered by their tops";
+    EXPECT_TRUE(strip->IsFolded(c));
+    EXPECT_TRUE(a->isVisible());
+}
+
+TEST(PanelPage, ContentFillsThePageUntilItIsTakenAway)
+{
+    TMPanel page;
+    page.resize(300, 10);
+    auto *bar = new QToolBar;
+    bar->addAction("Assemble");
+    page.SetContent(bar);
+    EXPECT_EQ(page.height(), bar->sizeHint().height());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.resize(320, page.height());
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 320, page.height()));
+
+    QWidget edge;
+    bar->setParent(&edge);
+    EXPECT_EQ(page.Content(), nullptr);
+    bar->setGeometry(0, 0, 50, 40);
+    page.resize(200, 30);
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 50, 40)) << "a bar at the window's edge is not the page's";
 }
 
 TEST(PanelPage, FloatSizeIsTheChildrenExtentPlusFloatXY)
