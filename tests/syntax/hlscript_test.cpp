@@ -1,0 +1,240 @@
+// Tests of the script language: the shipped syntaxes on real sources, compile errors, the tokenizer.
+#include "editing/hlscript.h"
+#include "editing/syntaxscript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace keldo;
+
+namespace {
+
+QString ConfigDir() { return QStringLiteral(KELDO_SOURCE_DIR "/data/configs/"); }
+QString FixtureDir() { return QStringLiteral(KELDO_SOURCE_DIR "/tests/syntax/"); }
+
+// Builds and compiles a shipped syntax as the configuration loader does.
+std::shared_ptr<const THlScript> Shipped(const QString &stem, const QString &macroFile = {})
+{
+    QTemporaryDir dir;
+    const QString config = dir.path() + "/";
+    for (const char *ext : {".prl", ".wrd", ".epl"})
+        QFile::copy(ConfigDir() + stem + ext, config + stem + ext);
+    const auto r = BuildSyntaxScript(config, {stem + ".prl", stem + ".wrd", stem + ".epl"},
+                                     stem.toUpper(), !macroFile.isEmpty(), macroFile);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    THlCompileError e;
+    auto s = THlScript::CompileFile(r.scriptFile, &e);
+    EXPECT_TRUE(s) << stem.toStdString() << ": line " << e.line << ": " << e.reason.toStdString();
+    return s;
+}
+
+// The class names of a text's tokens, line by line, carrying the state.
+struct TStyled {
+    QByteArray text;
+    std::vector<uint8_t> classes;
+};
+
+TStyled Style(const THlScript &s, const QByteArray &text)
+{
+    TStyled out{text, std::vector<uint8_t>(size_t(text.size()), 0)};
+    int state = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        const uint8_t eol =
+            s.StyleLine(text.constData() + start, int(end - start), state, out.classes.data() + start);
+        if (end < text.size())
+            out.classes[size_t(end)] = eol;
+        start = end + 1;
+    }
+    return out;
+}
+
+// The class of the n-th occurrence (from 0) of token in the text; every byte of it must agree.
+std::string ClassOf(const THlScript &s, const TStyled &st, const QByteArray &token, int n = 0)
+{
+    qsizetype at = -1;
+    for (int i = 0; i <= n; ++i) {
+        at = st.text.indexOf(token, at + 1);
+        if (at < 0)
+            return "<not found>";
+    }
+    const uint8_t c = st.classes[size_t(at)];
+    for (qsizetype i = at; i < at + token.size(); ++i)
+        if (st.classes[size_t(i)] != c)
+            return "<mixed>";
+    return s.Classes()[c].name.toStdString();
+}
+
+// Folders of cases: source.txt is styled with the named shipped syntax and every line of
+// expected.txt, "token | [occurrence from 0 |] class", is checked.
+struct TSourceCase {
+    const char *folder;
+    const char *syntax;
+};
+
+class ShippedSyntax : public ::testing::TestWithParam<TSourceCase> {};
+
+TEST_P(ShippedSyntax, TokensGetTheirClasses)
+{
+    const QString folder = FixtureDir() + GetParam().folder + "/";
+    auto s = Shipped(GetParam().syntax);
+    ASSERT_TRUE(s);
+    QFile src(folder + "source.txt"), exp(folder + "expected.txt");
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(exp.open(QIODevice::ReadOnly));
+    const TStyled st = Style(*s, src.readAll());
+    int checked = 0;
+    for (const QByteArray &raw : exp.readAll().split('\n')) {
+        if (raw.trimmed().isEmpty() || raw.startsWith("##"))
+            continue;
+        QList<QByteArray> f = raw.split('|');
+        for (QByteArray &x : f)
+            x = x.trimmed();
+        ASSERT_GE(f.size(), 2) << raw.toStdString();
+        const int n = f.size() == 3 ? f[1].toInt() : 0;
+        EXPECT_EQ(ClassOf(*s, st, f[0], n), f.last().toStdString())
+            << GetParam().folder << ": " << raw.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ShippedSyntax,
+                         ::testing::Values(TSourceCase{"asm51", "asm51"},
+                                           TSourceCase{"c51", "c51"},
+                                           TSourceCase{"pic", "pic"},
+                                           TSourceCase{"avr", "avr"},
+                                           TSourceCase{"std", "std"}),
+                         [](const auto &p) { return std::string(p.param.folder); });
+
+TEST(ShippedSyntaxes, NameLineGivesTheLanguageName)
+{
+    auto s = Shipped("asm51");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->Name(), "ASM51");
+    EXPECT_FALSE(s->CaseSensitive());
+    auto c = Shipped("c51");
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->CaseSensitive());
+}
+
+TEST(ShippedSyntaxes, ExtractedMacroEntriesAreHighlighted)
+{
+    // The lines Extract Macros writes, including a name with a colon and a quote in it.
+    QTemporaryDir dir;
+    const QString mac = dir.path() + "/A51.mac";
+    QFile f(mac);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("// Extracted Macroses\n// DO NOT EDIT THIS FILE MANUALY !!!\n//\n"
+            "'delay'       _non_alpha_             ct_MACRO\n"
+            "'label:x'       _non_alpha_             ct_MACRO\n"
+            "'it's'       _non_alpha_             ct_MACRO\n");
+    f.close();
+    auto s = Shipped("asm51", mac);
+    ASSERT_TRUE(s);
+    const TStyled st = Style(*s, "  DELAY 5\n  delayed\n  ajmp label:x\n  it's\n");
+    EXPECT_EQ(ClassOf(*s, st, "DELAY"), "ct_MACRO");
+    EXPECT_EQ(ClassOf(*s, st, "delayed"), "ct_DEFAULT");
+    EXPECT_EQ(ClassOf(*s, st, "label:x"), "ct_MACRO");
+    EXPECT_EQ(ClassOf(*s, st, "it's"), "ct_MACRO");
+}
+
+struct TErrorCase {
+    const char *name;
+    const char *script;
+    int line;
+    const char *reason;   // a part of the reason
+};
+
+class CompileError : public ::testing::TestWithParam<TErrorCase> {};
+
+TEST_P(CompileError, NamesLineAndReason)
+{
+    THlCompileError e;
+    EXPECT_FALSE(THlScript::Compile(GetParam().script, &e));
+    EXPECT_EQ(e.line, GetParam().line);
+    EXPECT_TRUE(e.reason.contains(GetParam().reason)) << e.reason.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompileError,
+    ::testing::Values(
+        TErrorCase{"TextBeforeSection", "// c\nmov\n", 2, "before the first section"},
+        TErrorCase{"UnknownSection", "%%language\r\n%%colours\r\n", 2, "unknown section"},
+        TErrorCase{"UnknownClass", "%%words\n'a' ct_A\n'b' ct_KEYWORD\n", 2, "ct_a"},
+        TErrorCase{"BadCharClass", "%%words\n'a' _alpha_ ct_KEYWORD\n", 2, "character class"},
+        TErrorCase{"UnclosedQuote", "%%words\n'a ct_KEYWORD\n", 2, "closing quote"},
+        TErrorCase{"BadCaseValue", "%%language\nCase = insensitive\n", 2, "_insensitive"},
+        TErrorCase{"LanguageTwice",
+                   "%%language\nName                      ='X'\n%%words\n%%language\n", 4,
+                   "given twice"},
+        TErrorCase{"CaseTwice", "%%language\nCase = _sensitive\nCase = _insensitive\n", 3,
+                   "Case given twice"},
+        TErrorCase{"CaseWordWithoutCaseLine",
+                   "%%language\nName ='X'\n%%kwTables\nct_KEYWORD = switch case\n", 4,
+                   "no Case line"},
+        TErrorCase{"OneLineBlockComment", "%%words\n/* note */\n", 2, "later line"},
+        TErrorCase{"BlockCommentNotClosed", "%%words\n/*\n'a' ct_KEYWORD\n", 3, "not closed"},
+        TErrorCase{"TextAfterBlockComment", "%%words\n/*\n*/ 'a' ct_KEYWORD\n", 3,
+                   "after the end"},
+        TErrorCase{"BadColour", "%%effects\nct_KEYWORD #12345\n", 2, "#RRGGBB"},
+        TErrorCase{"UnknownNumberForm", "%%tokens\nNumber ct_NUMBER dec hexx\n", 2,
+                   "number form"},
+        TErrorCase{"UnknownRule", "%%tokens\nKeyword ct_KEYWORD 'x'\n", 2, "token rule"},
+        TErrorCase{"EffectsTwice", "%%effects\nct_X #000000\nct_X bold\n", 3, "twice"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(CompileScript, IgnoredSectionsAreSkipped)
+{
+    THlCompileError e;
+    auto s = THlScript::Compile("%%templates\nanything at all 'x\n%%keys\n= = =\n"
+                                "%%words\n'mov' ct_KEYWORD\n",
+                                &e);
+    ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
+    const TStyled st = Style(*s, "MOV x");
+    EXPECT_EQ(ClassOf(*s, st, "MOV"), "ct_KEYWORD");
+}
+
+TEST(CompileScript, CaseSensitivityDecidesWordMatching)
+{
+    const char *body = "%%words\n'Mov' ct_KEYWORD\n";
+    auto sens = THlScript::Compile(QByteArray("%%language\nCase = _sensitive\n") + body, nullptr);
+    auto insens = THlScript::Compile(QByteArray("%%language\nCase = _insensitive\n") + body, nullptr);
+    ASSERT_TRUE(sens && insens);
+    const QByteArray text = "Mov mov MOV";
+    const TStyled a = Style(*sens, text), b = Style(*insens, text);
+    EXPECT_EQ(ClassOf(*sens, a, "Mov"), "ct_KEYWORD");
+    EXPECT_EQ(ClassOf(*sens, a, "mov"), "ct_DEFAULT");
+    EXPECT_EQ(ClassOf(*insens, b, "mov"), "ct_KEYWORD");
+    EXPECT_EQ(ClassOf(*insens, b, "MOV"), "ct_KEYWORD");
+}
+
+TEST(Tokenizer, BlockCommentStateCarriesAcrossLines)
+{
+    auto s = Shipped("c51");
+    ASSERT_TRUE(s);
+    const TStyled st = Style(*s, "int a; /* one\n two int\n three */ int b;\n");
+    EXPECT_EQ(ClassOf(*s, st, "int", 0), "ct_TYPE");
+    EXPECT_EQ(ClassOf(*s, st, "int", 1), "ct_COMMENT");
+    EXPECT_EQ(ClassOf(*s, st, "three */"), "ct_COMMENT");
+    EXPECT_EQ(ClassOf(*s, st, "int", 2), "ct_TYPE");
+}
+
+TEST(Tokenizer, PreprocessorLineContinues)
+{
+    auto s = Shipped("c51");
+    ASSERT_TRUE(s);
+    const TStyled st = Style(*s, "#define X(a) \\\n  ((a) + 1) // c\nint y;\n");
+    EXPECT_EQ(ClassOf(*s, st, "#define X(a)"), "ct_PREPROCESSOR");
+    EXPECT_EQ(ClassOf(*s, st, "((a) + 1)"), "ct_PREPROCESSOR");
+    EXPECT_EQ(ClassOf(*s, st, "// c"), "ct_COMMENT");
+    EXPECT_EQ(ClassOf(*s, st, "int"), "ct_TYPE");
+}
+
+} // namespace
