@@ -1,0 +1,33 @@
+// Code templates of a configuration (stem.tpl): read, write and look up by name.
+#pragma once
+
+#include "platform/profilefile.h"
+
+#include <QString>
+#include <QVector>
+
+namespace keldo {
+
+// A template starts with a line "[" name " | " description "]" and its body runs up to the
+// next line that begins with "[". Blank lines at the end of a body are not part of it.
+struct TCodeTemplate {
+    QString name;
+    QString description;
+    QString body;  // lines joined by "\n"
+    bool operator==(const TCodeTemplate &) const = default;
+};
+
+// Parses the text of a template file; lines before the first header are ignored.
+QVector<TCodeTemplate> ParseTemplates(const QString &text);
+// The text of a template file: each header, its body, and one blank line between templates.
+QString FormatTemplates(const QVector<TCodeTemplate> &templates);
+
+// Reads a template file (UTF-8, CRLF or LF); a missing file gives no templates.
+QVector<TCodeTemplate> ReadTemplateFile(const QString &fileName);
+// Replaces the file atomically; a failure gives "Unable to write to <file>".
+TWriteResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTemplate> &templates);
+
+// The first template of that name (compared without regard to case), or nullptr.
+const TCodeTemplate *FindTemplate(const QVector<TCodeTemplate> &templates, const QString &name);
+
+} // namespace keldo

@@ -1,0 +1,20 @@
+[header | File header comment]
+; ----------------------------------------------------------------------------
+; File:
+; Purpose:
+; ----------------------------------------------------------------------------
+
+[cheader | C file header comment]
+/*
+ * File:
+ * Purpose:
+ */
+
+[include | C include line]
+#include ""
+
+[guard | C header guard]
+#ifndef NAME_H
+#define NAME_H
+
+#endif
