@@ -250,8 +250,25 @@ TTextFileResult EncodeText(const QString &text, const TTextFormat &format, QByte
     return EncodeFromUtf8(text.toUtf8(), format, out);
 }
 
+qsizetype DecodedUtf8Size(QByteArrayView bytes, const TTextFormat &format)
+{
+    if (format.encoding == TTextEncoding::Utf8) {
+        const bool bom = format.bom && bytes.startsWith(QByteArrayView(kBom, 3));
+        return bytes.size() - (bom ? 3 : 0);
+    }
+    qsizetype extra[256];
+    for (int b = 0; b < 256; ++b) {
+        const char32_t ch = CodePageChar(format.encoding, static_cast<unsigned char>(b));
+        extra[b] = ch < 0x80 ? 0 : ch < 0x800 ? 1 : 2;
+    }
+    qsizetype n = bytes.size();
+    for (char c : bytes)
+        n += extra[static_cast<unsigned char>(c)];
+    return n;
+}
+
 TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TTextFormat *format,
-                             const TUtf8Sink &sink)
+                             const TUtf8Sink &sink, const TSizeHint &prepare)
 {
     const QFileInfo info(fileName);
     if (info.isDir())
@@ -275,6 +292,8 @@ TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TT
     const TTextFormat f = DetectTextFormat(bytes, fallback);
     if (format)
         *format = f;
+    if (prepare)
+        prepare(DecodedUtf8Size(bytes, f));
     DecodeToUtf8(bytes, f, sink);
     if (mapped)
         file.unmap(mapped);

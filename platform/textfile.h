@@ -63,10 +63,16 @@ TTextFileResult EncodeText(const QString &text, const TTextFormat &format, QByte
 
 // --- files ---
 
-// Reads a file and hands its text to sink. format receives what was detected.
-// Failure: "Cannot open file <name>"; sink is not called then.
+// The size in bytes of the UTF-8 text DecodeToUtf8 hands out for bytes in format.
+qsizetype DecodedUtf8Size(QByteArrayView bytes, const TTextFormat &format);
+
+// Reads a file and hands its text to sink. format receives what was detected; prepare,
+// when given, is called once with the text's UTF-8 size before the first piece (so a
+// buffer can be sized exactly). Failure: "Cannot open file <name>"; nothing is called.
+using TSizeHint = std::function<void(qsizetype utf8Size)>;
 TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback,
-                             TTextFormat *format, const TUtf8Sink &sink);
+                             TTextFormat *format, const TUtf8Sink &sink,
+                             const TSizeHint &prepare = {});
 TTextFileResult ReadTextFile(const QString &fileName, TTextEncoding fallback, QString *text,
                              TTextFormat *format);
 

@@ -47,8 +47,6 @@ TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
 {
     setAccessibleName(tr("Editor"));
     setUtf8(true);
-    // Character offsets and columns are asked for often: keep Scintilla's index of them.
-    Send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
     Send(SCI_SETEOLMODE, SC_EOL_LF);
 
     QFont font(QStringLiteral("Courier New"));
@@ -129,8 +127,10 @@ void TSyntaxMemo::BeginReplace(qsizetype sizeHint)
     Send(SCI_SETUNDOCOLLECTION, 0);
     Send(SCI_CLEARALL);
     Send(SCI_MARKERDELETEALL, static_cast<unsigned long>(-1));
+    // One byte more than the text: Scintilla regrows a gap that is merely just enough,
+    // which would hold the document three times over for a moment.
     if (sizeHint > 0)
-        Send(SCI_ALLOCATE, static_cast<unsigned long>(sizeHint));
+        Send(SCI_ALLOCATE, static_cast<unsigned long>(sizeHint + 1));
 }
 
 void TSyntaxMemo::EndReplace()
@@ -174,17 +174,17 @@ QString TSyntaxMemo::LineText(int line) const
 
 TTextFileResult TSyntaxMemo::LoadFromFile(const QString &fileName, TTextEncoding fallback)
 {
-    const qint64 size = QFileInfo(fileName).size();
     bool started = false;
     TTextFormat format;
-    const TTextFileResult r = LoadTextFile(fileName, fallback, &format,
-                                           [&](const char *bytes, qsizetype n) {
-        if (!started) {
-            BeginReplace(size);
+    const TTextFileResult r = LoadTextFile(
+        fileName, fallback, &format,
+        [&](const char *bytes, qsizetype n) {
+            Send(SCI_APPENDTEXT, static_cast<unsigned long>(n), reinterpret_cast<long>(bytes));
+        },
+        [&](qsizetype utf8Size) {
+            BeginReplace(utf8Size);
             started = true;
-        }
-        Send(SCI_APPENDTEXT, static_cast<unsigned long>(n), reinterpret_cast<long>(bytes));
-    });
+        });
     if (!r.ok())
         return r;
     if (!started)
@@ -244,8 +244,19 @@ long TSyntaxMemo::PosFromLineCol(int line, int column) const
     return Send(SCI_POSITIONRELATIVE, start, column - 1);
 }
 
+void TSyntaxMemo::EnsureCharIndex() const
+{
+    // Built on first use, not at load: it costs as much as loading a large file, and
+    // only selections in character offsets need it. Scintilla keeps it current after.
+    if (!m_charIndex) {
+        Send(SCI_ALLOCATELINECHARACTERINDEX, SC_LINECHARACTERINDEX_UTF32);
+        m_charIndex = true;
+    }
+}
+
 qint64 TSyntaxMemo::CharFromPos(long pos) const
 {
+    EnsureCharIndex();
     const long line = Send(SCI_LINEFROMPOSITION, pos);
     const long lineStart = Send(SCI_POSITIONFROMLINE, line);
     return Send(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF32)
@@ -254,6 +265,7 @@ qint64 TSyntaxMemo::CharFromPos(long pos) const
 
 long TSyntaxMemo::PosFromChar(qint64 offset) const
 {
+    EnsureCharIndex();
     const long length = Send(SCI_GETLENGTH);
     if (offset <= 0)
         return 0;

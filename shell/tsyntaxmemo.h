@@ -194,6 +194,7 @@ private:
     long PosFromLineCol(int line, int column) const;   // line, column from 1
     long PosFromChar(qint64 offset) const;
     qint64 CharFromPos(long pos) const;
+    void EnsureCharIndex() const;
     bool ValidLine(int line) const { return line >= 1 && line <= LineCount(); }
     int ColorMarker(const QColor &color);
 
@@ -210,6 +211,7 @@ private:
     TState m_reported;
     bool m_showFocusLine = false;
     bool m_replacing = false;
+    mutable bool m_charIndex = false;
     bool m_readOnlyBeforeReplace = false;
     QMap<QRgb, int> m_backMarkers;  // background colour -> marker number
 };
