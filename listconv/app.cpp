@@ -92,7 +92,7 @@ bool WriteFileReplacing(const std::string &path, const std::string &contents, st
                       static_cast<unsigned long long>(random()));
         temp = dir / name;
         errno = 0;
-        f = std::fopen(temp.c_str(), "wbx");
+        f = std::fopen(temp.string().c_str(), "wbx");
         if (!f && errno != EEXIST)
             break;
     }
