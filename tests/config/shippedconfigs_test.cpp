@@ -3,6 +3,8 @@
 #include "config/configfile.h"
 #include "config/syntaxoffile.h"
 #include "config/templatefile.h"
+#include "editing/hlscript.h"
+#include "editing/syntaxscript.h"
 #include "project/includescan.h"
 
 #include "configtestutil.h"
@@ -72,6 +74,26 @@ TEST_P(ShippedConfig, NamesSyntaxFilesThatShipBesideIt)
     // The dialog's rule: an add-on syntax has its own files exactly while it has masks.
     for (int k = 1; k < 3; ++k)
         EXPECT_EQ(r.config.FileTypes[k].masks.isEmpty(), r.config.Syntax[k].AnyEmpty()) << k;
+}
+
+TEST_P(ShippedConfig, EverySyntaxBuildsAndCompiles)
+{
+    // The builder writes $cmn.scr into configpath: work on a copy of the shipped folder.
+    TTempDir dir;
+    for (const QString &f : QDir(ConfigsDir()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(ConfigsDir() + f, dir.Path(f))) << f.toStdString();
+    const TConfig c = ReadConfigFile(dir.Path(GetParam().file)).config;
+    for (int k = 1; k <= 3; ++k) {
+        const TSyntaxFiles f = c.SyntaxFilesFor(k);
+        const TSyntaxBuildResult built =
+            BuildSyntaxScript(dir.Path(), {f.prolog, f.lang, f.epilog}, c.Name, k == 1,
+                              MacroFileName(dir.Path(), GetParam().file));
+        ASSERT_TRUE(built.ok) << "syntax " << k << ": " << built.error.toStdString();
+        THlCompileError error;
+        const auto script = THlScript::CompileFile(built.scriptFile, &error);
+        EXPECT_NE(script, nullptr) << GetParam().file << " syntax " << k << " line " << error.line
+                                   << ": " << error.reason.toStdString();
+    }
 }
 
 TEST_P(ShippedConfig, EveryMaskSelectsItsSyntax)
