@@ -329,7 +329,9 @@ void TEditWindow::RestoreWindowState(const QString &winStateFile)
 
 void TEditWindow::closeEvent(QCloseEvent *event)
 {
+    m_closing = true;
     if (OnCanClose && !OnCanClose(this)) {
+        m_closing = false;
         event->ignore();
         return;
     }

@@ -56,7 +56,7 @@ public:
     std::function<void(TEditWindow *)> OnClosed;
     std::function<void(TEditWindow *)> OnActivated;
     // Asked before closing whether the close question may be skipped (Close All asks itself).
-    bool m_skipQuestion = false;
+    bool Closing() const { return m_closing; }
 
 Q_SIGNALS:
     void EditorChanged(QObject *editor, bool caretMoved);
@@ -77,6 +77,7 @@ private:
     QLabel *m_flyPanel = nullptr;   // Panel1, the fly-help line
     QMenu *m_smPop = nullptr;
     bool m_splitFocused = false;
+    bool m_closing = false;
     bool m_leftFocused = false;
     QString m_fileName;
     QString m_docName;

@@ -84,7 +84,7 @@ void TMainWindow::BuildClientArea()
     m_mdi->setBackground(QColor(128, 128, 128));
     m_mdi->setAccessibleName(QStringLiteral("Documents"));
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sw) {
-        if (auto *w = qobject_cast<TEditWindow *>(sw))
+        if (auto *w = qobject_cast<TEditWindow *>(sw); w && !w->Closing())
             ChildActivate(w);
         UpdateTabSetVisibility();
     });
@@ -185,6 +185,7 @@ void TMainWindow::BuildMenus()
     AddItem(file, QStringLiteral("SaveAsProject1"), QStringLiteral("Save As Project"), 1, {});
     QMenu *special = file->addMenu(QStringLiteral("Special Save"));
     special->setObjectName(QStringLiteral("SpecialSave1"));
+    special->menuAction()->setObjectName(QStringLiteral("SpecialSave1"));
     special->menuAction()->setProperty("tag", 0);
     m_items.insert(QStringLiteral("SpecialSave1"), special->menuAction());
     AddItem(special, QStringLiteral("SaveasHTML1"), QStringLiteral("Save as HTML"), 1, {});
@@ -255,12 +256,14 @@ void TMainWindow::BuildMenus()
     AddItem(project, QStringLiteral("ExtractMacros1"), QStringLiteral("Extract Macros"), 1, {});
     m_wizardMenu = project->addMenu(QStringLiteral("Wizard"));
     m_wizardMenu->setObjectName(QStringLiteral("Wizard1"));
+    m_wizardMenu->menuAction()->setObjectName(QStringLiteral("Wizard1"));
     m_wizardMenu->menuAction()->setProperty("tag", 1);
     m_items.insert(QStringLiteral("Wizard1"), m_wizardMenu->menuAction());
     AddItem(project, QStringLiteral("PrOption1"), QStringLiteral("Pr. Option"), 1, {});
     AddItem(project, QStringLiteral("CreateNotes1"), QStringLiteral("Create Notes"), 1, {});
     QMenu *qv = project->addMenu(QStringLiteral("Quick View"));
     qv->setObjectName(QStringLiteral("QuickView1"));
+    qv->menuAction()->setObjectName(QStringLiteral("QuickView1"));
     qv->menuAction()->setProperty("tag", 1);
     m_items.insert(QStringLiteral("QuickView1"), qv->menuAction());
     project->addSeparator();
@@ -277,6 +280,7 @@ void TMainWindow::BuildMenus()
     connect(options, &QMenu::aboutToShow, this, &TMainWindow::Settings1Click);
     QMenu *font = options->addMenu(QStringLiteral("Font ..."));
     font->setObjectName(QStringLiteral("Font1"));
+    font->menuAction()->setObjectName(QStringLiteral("Font1"));
     font->menuAction()->setProperty("tag", 3);
     m_items.insert(QStringLiteral("Font1"), font->menuAction());
     AddItem(font, QStringLiteral("SmallFont"), QStringLiteral("<<"), 0, QStringLiteral("Ctrl+["),
@@ -299,6 +303,7 @@ void TMainWindow::BuildMenus()
     AddItem(options, QStringLiteral("MainSetup1"), QStringLiteral("Main Setup"), 0, {});
     QMenu *panels = options->addMenu(QStringLiteral("Panels"));
     panels->setObjectName(QStringLiteral("Panels1"));
+    panels->menuAction()->setObjectName(QStringLiteral("Panels1"));
     panels->menuAction()->setProperty("tag", 0);
     m_items.insert(QStringLiteral("Panels1"), panels->menuAction());
     AddItem(panels, QStringLiteral("FilePanel1"), QStringLiteral("Main Panel"), 0, {});
@@ -350,6 +355,7 @@ void TMainWindow::BuildMenus()
     AddItem(help, QStringLiteral("AddOn2"), QStringLiteral("AddOn"), 1, QStringLiteral("Alt+F1"));
     m_helpToolsMenu = help->addMenu(QStringLiteral("Tools"));
     m_helpToolsMenu->setObjectName(QStringLiteral("HelpTools1"));
+    m_helpToolsMenu->menuAction()->setObjectName(QStringLiteral("HelpTools1"));
     m_helpToolsMenu->menuAction()->setProperty("tag", 0);
     m_items.insert(QStringLiteral("HelpTools1"), m_helpToolsMenu->menuAction());
     help->addSeparator();

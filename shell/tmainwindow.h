@@ -84,6 +84,7 @@ public:
     void ChildFormClose(TEditWindow *w);
     // Saves one window as Save does (Save As for an untitled one); false when not saved.
     bool SaveWindowAsCommand(TEditWindow *w);
+    bool SaveAsWindow(TEditWindow *w);  // Save As of one window; false when not saved
 
     TEditWindow *ActiveEditWindow() const;
     QList<TEditWindow *> EditWindows() const;  // in the MDI area's child order
@@ -200,6 +201,7 @@ private:
     QString m_lastProject, m_lastFile, m_lastExt;  // the last-project record
     bool m_restorePending = false;
     bool m_restored = false;
+    bool m_restoreScheduled = false;
     bool m_lastWorkExists = false;
     bool m_traysAvailable = false;
     bool m_treeInTray = true;

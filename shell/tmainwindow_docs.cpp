@@ -64,10 +64,11 @@ QList<TEditWindow *> TMainWindow::EditWindows() const
 
 TEditWindow *TMainWindow::ActiveEditWindow() const
 {
-    if (auto *w = qobject_cast<TEditWindow *>(m_mdi->activeSubWindow()))
+    // A window on its way out is no longer the one commands act on.
+    if (auto *w = qobject_cast<TEditWindow *>(m_mdi->activeSubWindow()); w && !w->Closing())
         return w;
     // Offscreen and during start-up no window may be "active" yet: take the current one.
-    if (auto *w = qobject_cast<TEditWindow *>(m_mdi->currentSubWindow()))
+    if (auto *w = qobject_cast<TEditWindow *>(m_mdi->currentSubWindow()); w && !w->Closing())
         return w;
     return nullptr;
 }
@@ -237,11 +238,8 @@ bool TMainWindow::SaveWindowAsCommand(TEditWindow *w)
 {
     if (!w)
         return false;
-    if (w->DocName().isEmpty()) {
-        m_mdi->setActiveSubWindow(w);
-        SaveAs1Click();
-        return !w->DocName().isEmpty() && !w->SM()->Modified();
-    }
+    if (w->DocName().isEmpty())
+        return SaveAsWindow(w);
     ShowStatus(QStringLiteral("Save ") + w->DocName());
     QString error;
     if (!w->SaveWindow(&error)) {
@@ -265,9 +263,12 @@ void TMainWindow::Save1Click()
 
 void TMainWindow::SaveAs1Click()
 {
-    TEditWindow *w = ActiveEditWindow();
-    if (!w)
-        return;
+    if (TEditWindow *w = ActiveEditWindow())
+        SaveAsWindow(w);
+}
+
+bool TMainWindow::SaveAsWindow(TEditWindow *w)
+{
     TGlobals &g = G();
     const bool wasProject = !w->DocName().isEmpty() && w->DocName() == g.projname;
     int index = 2;
@@ -278,10 +279,10 @@ void TMainWindow::SaveAs1Click()
                                   &index, this);
     if (name.isEmpty()) {
         NoteLastProject();
-        return;
+        return false;
     }
     if (!ValidateFileNameShown(name, this))
-        return;
+        return false;
     if (ExtensionOf(name).isEmpty())
         name += QStringLiteral(".") + g.defext;
     ShowStatus(QStringLiteral("Save ") + name);
@@ -289,7 +290,7 @@ void TMainWindow::SaveAs1Click()
     QString error;
     if (!w->RenameWindow(name, g.projtpath, &error)) {
         ShowError(error, this);
-        return;
+        return false;
     }
     ApplySyntax(w);
     w->SaveWindowState(WinStateFile());
@@ -302,6 +303,7 @@ void TMainWindow::SaveAs1Click()
     }
     UpdateStatusBar(w->SM());
     NoteLastProject();
+    return true;
 }
 
 void TMainWindow::SaveAllClick()

@@ -66,8 +66,8 @@ void TMainWindow::FormCreate()
 void TMainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_restored) {
-        m_restored = true;
+    if (!m_restoreScheduled) {
+        m_restoreScheduled = true;
         // After the first paint, so that a message of the restore has a window behind it.
         QTimer::singleShot(0, this, &TMainWindow::FP1RestorePlacement);
     }
@@ -83,16 +83,16 @@ void TMainWindow::changeEvent(QEvent *event)
 
 void TMainWindow::RunStartWork()
 {
-    if (!m_restored) {
-        m_restored = true;
-        FP1RestorePlacement();
-    }
+    FP1RestorePlacement();
     if (m_restorePending)
         AutostartTimer();
 }
 
 void TMainWindow::FP1RestorePlacement()
 {
+    if (m_restored)
+        return;
+    m_restored = true;
     const TProfileFile ini(IniName());
     // The placement, as the form storage keeps it.
     bool ok = false;

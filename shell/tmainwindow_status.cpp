@@ -105,7 +105,9 @@ void TMainWindow::DisableDocumentCommands()
                           "Help", "TI"})
         if (QAction *b = m_buttons.value(QString::fromLatin1(n)))
             b->setEnabled(true);
-    WinCloseTray();
+    // The tray closes without WinCloseTray's refresh: that would bring a document back.
+    SetTrayHeight(0);
+    m_panels[0]->update();
     m_tabSet->hide();
     m_helpToolsMenu->menuAction()->setEnabled(!m_helpToolsMenu->isEmpty());
 }

@@ -3,6 +3,7 @@
 
 #include <Qsci/qscilexer.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -123,8 +124,12 @@ void TSyntaxMemo::BeginReplace(qsizetype sizeHint)
     m_replacing = true;
     m_readOnlyBeforeReplace = isReadOnly();
     Send(SCI_SETREADONLY, 0);
-    // Loading is not an edit: no undo copy of the whole text.
+    // Loading is not an edit: no undo copy of the whole text. Nor a modification
+    // notice: QScintilla would copy the text twice for it (a QString for accessibility
+    // and a spare char copy), and count characters from the start for every piece.
     Send(SCI_SETUNDOCOLLECTION, 0);
+    m_modEventMask = Send(SCI_GETMODEVENTMASK);
+    Send(SCI_SETMODEVENTMASK, 0);
     Send(SCI_CLEARALL);
     Send(SCI_MARKERDELETEALL, static_cast<unsigned long>(-1));
     // One byte more than the text: Scintilla regrows a gap that is merely just enough,
@@ -135,6 +140,7 @@ void TSyntaxMemo::BeginReplace(qsizetype sizeHint)
 
 void TSyntaxMemo::EndReplace()
 {
+    Send(SCI_SETMODEVENTMASK, static_cast<unsigned long>(m_modEventMask));
     Send(SCI_SETUNDOCOLLECTION, 1);
     Send(SCI_EMPTYUNDOBUFFER);
     Send(SCI_SETSAVEPOINT);
@@ -144,14 +150,26 @@ void TSyntaxMemo::EndReplace()
     m_showFocusLine = false;
     m_replacing = false;
     m_textChanged = true;
+    emit textChanged();
+    if (QAccessible::isActive()) {
+        // The notice held back above, for whoever listens.
+        QAccessibleTextUpdateEvent ev(this, 0, QString(), Text());
+        QAccessible::updateAccessibility(&ev);
+    }
     ScheduleChange();
+}
+
+void TSyntaxMemo::AppendUtf8(const char *bytes, qsizetype size)
+{
+    if (size > 0)
+        Send(SCI_APPENDTEXT, static_cast<unsigned long>(size), reinterpret_cast<long>(bytes));
 }
 
 void TSyntaxMemo::SetText(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     BeginReplace(utf8.size());
-    Send(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), reinterpret_cast<long>(utf8.constData()));
+    AppendUtf8(utf8.constData(), utf8.size());
     EndReplace();
 }
 
@@ -178,9 +196,7 @@ TTextFileResult TSyntaxMemo::LoadFromFile(const QString &fileName, TTextEncoding
     TTextFormat format;
     const TTextFileResult r = LoadTextFile(
         fileName, fallback, &format,
-        [&](const char *bytes, qsizetype n) {
-            Send(SCI_APPENDTEXT, static_cast<unsigned long>(n), reinterpret_cast<long>(bytes));
-        },
+        [&](const char *bytes, qsizetype n) { AppendUtf8(bytes, n); },
         [&](qsizetype utf8Size) {
             BeginReplace(utf8Size);
             started = true;

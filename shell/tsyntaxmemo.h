@@ -187,6 +187,7 @@ private:
         return SendScintilla(msg, wParam, lParam);
     }
     void BeginReplace(qsizetype sizeHint);
+    void AppendUtf8(const char *bytes, qsizetype size);
     void EndReplace();
     void ApplyCaretStyle();
     void ApplyLexer();
@@ -212,6 +213,7 @@ private:
     bool m_showFocusLine = false;
     bool m_replacing = false;
     mutable bool m_charIndex = false;
+    long m_modEventMask = 0;
     bool m_readOnlyBeforeReplace = false;
     QMap<QRgb, int> m_backMarkers;  // background colour -> marker number
 };

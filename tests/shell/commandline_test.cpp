@@ -1,0 +1,39 @@
+// The command line: project file and option letter.
+#include "shell/commandline.h"
+
+#include <gtest/gtest.h>
+
+using keldo::ParseCommandLine;
+
+struct CmdCase {
+    const char *name;
+    QStringList args;
+    QString project;
+    QChar option;
+};
+
+class CommandLine : public ::testing::TestWithParam<CmdCase> {};
+
+TEST_P(CommandLine, ProjectAndOption)
+{
+    const auto &c = GetParam();
+    const auto cl = ParseCommandLine(c.args);
+    EXPECT_EQ(cl.projectFile, c.project);
+    EXPECT_EQ(cl.option, c.option);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    ::testing::Values(
+        CmdCase{"none", {}, "", QChar()},
+        CmdCase{"optionL", {"-L"}, "", QChar('L')},
+        CmdCase{"lowerQ", {"-q"}, "", QChar('Q')},
+        CmdCase{"bareDash", {"-"}, "", QChar()},
+        CmdCase{"noExtension", {"blinky"}, "blinky.PRO", QChar()},
+        CmdCase{"withExtension", {"blinky.pro"}, "blinky.pro", QChar()},
+        CmdCase{"otherExtensionStillProject", {"main.asm"}, "main.asm", QChar()},
+        CmdCase{"dotInDirectoryOnly", {"/w/v1.2/blinky"}, "/w/v1.2/blinky.PRO", QChar()},
+        CmdCase{"fileThenOption", {"file.pro", "-l"}, "file.pro", QChar('L')},
+        CmdCase{"fileThenNoOption", {"file", "x"}, "file.PRO", QChar()},
+        CmdCase{"thirdIgnored", {"a", "-q", "-l"}, "a.PRO", QChar('Q')}),
+    [](const auto &info) { return std::string(info.param.name); });

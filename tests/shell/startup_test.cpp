@@ -1,0 +1,175 @@
+// Start-up: directories, keldo.ini, the tip window, the command line and the last work.
+#include "shellfixture.h"
+#include "shell/ttipsfrm.h"
+
+#include <QCheckBox>
+
+using namespace keldo;
+using namespace keldo::test;
+
+namespace {
+
+class Startup : public ShellFixture {};
+
+TEST_F(Startup, FirstStartInAnEmptyHome)
+{
+    bool tipShown = false;
+    dialogs.Then([&](const TDialogRequest &r) {  // the configuration is missing
+        EXPECT_EQ(r.kind, TDialogRequest::Message);
+        EXPECT_EQ(r.text, "Config file default.cfg not found, use default!");
+        return TDialogAnswer{};
+    });
+    dialogs.Then([&](const TDialogRequest &r) {
+        EXPECT_EQ(r.kind, TDialogRequest::Window);
+        EXPECT_EQ(r.text, "TTipsFrm");
+        tipShown = true;
+        return TDialogAnswer{};
+    });
+    Start();
+    for (const char *d : {"CONFIGS", "PLUGINS", "INCLUDE", "BUTTONS"})
+        EXPECT_TRUE(QFileInfo(homePath + d).isDir()) << d;
+    EXPECT_TRUE(tipShown);
+    EXPECT_EQ(dialogs.Count("Config file default.cfg not found, use default!"), 1);
+    EXPECT_EQ(dialogs.asked.size(), 2u);  // no last work offered
+    EXPECT_EQ(G().configpath, homePath + "CONFIGS/");
+
+    win->close();
+    win.reset();
+    const TProfileFile ini(homePath + "keldo.ini");
+    EXPECT_EQ(ini.ReadString("Global", "Tips"), "1");
+    EXPECT_EQ(ini.ReadString("Global", "Last Config"), "default.cfg");
+    EXPECT_FALSE(ini.SectionExists("Work"));
+    EXPECT_TRUE(ini.ValueExists("Global", "NormPos"));
+    EXPECT_EQ(ini.ReadString("Global", "MP1_Visible"), "True");
+    EXPECT_EQ(ini.ReadString("Global", "MP2_Visible"), "False");
+}
+
+TEST_F(Startup, DontShowNextTimeWritesTipsZero)
+{
+    WriteFile(homePath + "tips.txt",
+              "[System]\r\nCurrent=1\r\nMax=3\r\n[Tips]\r\n1=one\r\n2=two\r\n3=three\r\n");
+    Ini("[Global]\r\nTips=1\r\n");
+    WriteFile(homePath + "configs/default.cfg", "[General]\r\n");
+    QString tipSeen;
+    dialogs.Then([&](const TDialogRequest &r) {
+        auto *tips = qobject_cast<TTipsFrm *>(r.dialog);
+        EXPECT_NE(tips, nullptr);
+        if (tips) {
+            tipSeen = tips->TipText();
+            tips->NextClick();  // 3
+            tips->NextClick();  // wraps to 1
+            EXPECT_EQ(tips->TipText(), "one");
+            tips->PrevClick();  // below 2: Max
+            EXPECT_EQ(tips->TipText(), "three");
+            tips->findChild<QCheckBox *>("NextShow")->setChecked(true);
+            tips->CloseClick();
+        }
+        return TDialogAnswer{};
+    });
+    Start();
+    EXPECT_EQ(tipSeen, "two");  // opening steps to the tip after Current
+    EXPECT_FALSE(win->MenuAction("ShowTips1")->isChecked());
+    win->close();
+    win.reset();
+    EXPECT_EQ(TProfileFile(homePath + "keldo.ini").ReadString("Global", "Tips"), "0");
+    EXPECT_EQ(TProfileFile(homePath + "tips.txt").ReadInteger("System", "Current", 0), 3);
+}
+
+// The last work and the command line, as a table of arguments against what happens.
+struct LastWorkCase {
+    const char *name;
+    QStringList args;
+    bool projectFileExists;  // the command line's file.pro
+    bool lastWorkExists;
+    int answer;              // to "Restore Last Work ?", mbNone when no question is expected
+    QString loaded;          // which project LoadProject got ("" none, "file", "last")
+};
+
+class LastWork : public ShellFixture, public ::testing::WithParamInterface<LastWorkCase> {};
+
+TEST_P(LastWork, CommandLineAndQuestion)
+{
+    const LastWorkCase &c = GetParam();
+    const QString proj = homePath + "work/";
+    if (c.lastWorkExists)
+        WriteFile(proj + "blinky.asm", "; main\n");
+    if (c.projectFileExists)
+        WriteFile(homePath + "FILE.PRO", "[PROJECT]\r\n");
+    Ini("[Global]\r\nTips=0\r\n[Work]\r\nLast Project=" + proj.toUtf8()
+        + "\r\nLast File=blinky\r\nLast Ext=.asm\r\n");
+    WriteFile(homePath + "configs/default.cfg", "[General]\r\n");
+    if (c.answer != mbNone)
+        dialogs.Then([&](const TDialogRequest &r) {
+            EXPECT_EQ(r.text, "Restore Last Work ? (" + proj + "blinky)");
+            EXPECT_EQ(r.buttons, mbYesNo);
+            TDialogAnswer a;
+            a.button = c.answer;
+            return a;
+        });
+    QStringList loads;
+    win = std::make_unique<TMainWindow>(homePath, [&] {
+        QStringList a;
+        for (const QString &s : c.args)
+            a << (s == "file" ? homePath + "file" : s);  // found without regard to case
+        return a;
+    }());
+    win->m_projectLoader = [&](TMainWindow *, const QString &f) {
+        loads << f;
+        return true;
+    };
+    win->show();
+    win->RunStartWork();
+    QString expected;
+    if (c.loaded == "file")
+        expected = homePath + "FILE.PRO";
+    else if (c.loaded == "last")
+        expected = proj + "blinky.pro";
+    EXPECT_EQ(loads, expected.isEmpty() ? QStringList() : QStringList{expected});
+    EXPECT_EQ(dialogs.asked.size(), c.answer != mbNone ? 1u : 0u);
+    if (c.answer == mbNo)
+        EXPECT_TRUE(G().projtpath.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LastWork,
+    ::testing::Values(
+        LastWorkCase{"askYes", {}, false, true, mbYes, "last"},
+        LastWorkCase{"askNo", {}, false, true, mbNo, ""},
+        LastWorkCase{"noLastWorkNoQuestion", {}, false, false, mbNone, ""},
+        LastWorkCase{"optionQ", {"-q"}, false, true, mbNone, ""},
+        LastWorkCase{"optionL", {"-L"}, false, true, mbNone, "last"},
+        LastWorkCase{"optionLWithoutLastWork", {"-L"}, false, false, mbNone, ""},
+        LastWorkCase{"projectWins", {"file", "-L"}, true, true, mbNone, "file"},
+        LastWorkCase{"missingProjectThenL", {"file", "-L"}, false, true, mbNone, "last"},
+        LastWorkCase{"missingProjectAsks", {"file"}, false, true, mbYes, "last"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Startup, MissingLastConfigFallsBackAndIsWrittenBack)
+{
+    Ini("[Global]\r\nTips=0\r\nLast Config=gone.cfg\r\n");
+    WriteFile(homePath + "configs/default.cfg", "[General]\r\n");
+    Start();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Config file gone.cfg not found, use default!"});
+    EXPECT_EQ(win->StatusPanelText(4), "default.cfg");
+    win->close();
+    win.reset();
+    EXPECT_EQ(TProfileFile(homePath + "keldo.ini").ReadString("Global", "Last Config"),
+              "default.cfg");
+}
+
+TEST_F(Startup, QuitWithProjectWritesTheWorkSection)
+{
+    StartQuiet();
+    G().projtpath = homePath;
+    G().projname = "blinky";
+    G().projext = ".asm";
+    win->NoteLastProject();
+    win->MainExit();
+    win.reset();
+    const TProfileFile ini(homePath + "keldo.ini");
+    EXPECT_EQ(ini.ReadString("Work", "Last Project"), homePath);
+    EXPECT_EQ(ini.ReadString("Work", "Last File"), "blinky");
+    EXPECT_EQ(ini.ReadString("Work", "Last Ext"), ".asm");
+}
+
+} // namespace
