@@ -96,6 +96,18 @@ TEST_P(ShippedConfig, EverySyntaxBuildsAndCompiles)
     }
 }
 
+TEST_P(ShippedConfig, SavingItAgainChangesNothingItHolds)
+{
+    TTempDir dir;
+    const QString copy = dir.Path(GetParam().file);
+    ASSERT_TRUE(QFile::copy(ConfigsDir() + GetParam().file, copy));
+    const TConfig before = ReadConfigFile(copy).config;
+    ASSERT_TRUE(WriteConfigFile(before, copy).ok());
+    EXPECT_EQ(ReadConfigFile(copy).config, before);
+    // The comment that opens the file survives the save.
+    EXPECT_TRUE(dir.Read(GetParam().file).startsWith("; KELDO configuration: "));
+}
+
 TEST_P(ShippedConfig, EveryMaskSelectsItsSyntax)
 {
     const TConfig c = Read().config;
