@@ -448,7 +448,9 @@ TEST(PanelStripChildren, ChildrenMadeBeforeTheStripIsShownAreStacked)
     c->hide();
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    QTRY_COMPARE_WITH_TIMEOUT(strip->height(), 18 + 22 + strip->TabHeight(), 2000);
+    const int expected = 18 + 22 + strip->TabHeight();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return strip->height() == expected; }, 2000))
+        << strip->height();
     EXPECT_EQ(strip->StackOrder().mid(1), (QList<QWidget *>{b, a})) << "ordered by their tops";
     EXPECT_TRUE(strip->IsFolded(c));
     EXPECT_TRUE(a->isVisible());
@@ -528,7 +530,7 @@ TEST(PanelStripLimit, HoldsFiftyOneChildrenAndIgnoresMore)
     auto *stray = new QFrame(strip);
     stray->resize(50, 12);
     stray->show();
-    QTRY_VERIFY_WITH_TIMEOUT(stray->isHidden(), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stray->isHidden(); }, 2000));
     EXPECT_FALSE(strip->Panels().contains(stray));
     EXPECT_EQ(strip->height(), 51 * 12);
 
