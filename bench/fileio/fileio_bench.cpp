@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     std::printf("files in %s, best of %d runs, offscreen platform\n",
                 qPrintable(tmp.path()), runs);
     std::printf("empty editor and application: peak %.1f MB\n\n", idle.peakKb / 1024.0);
-    std::printf("%-6s %-5s %10s %10s %10s %10s %10s\n", "size", "what", "open ms", "save ms",
+    std::printf("%-6s %-7s %10s %10s %10s %10s %10s\n", "size", "what", "open ms", "save ms",
                 "total ms", "process ms", "peak MB");
 
     for (int mb : sizes) {
@@ -215,31 +215,37 @@ int main(int argc, char **argv)
         QFile::remove(out);
         const TRun cp = Best({"/bin/cp", sin, sout}, runs);
         QFile::remove(out);
+        // The memo syncs what it saves; cp alone leaves it in the page cache.
+        const TRun cpSync = Best({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", sin, sout},
+                                 runs);
+        QFile::remove(out);
 
         auto row = [&](const char *what, const TRun &r, bool split) {
             if (!r.ok) {
-                std::printf("%-6s %-5s failed\n", qPrintable(QString::number(mb) + "MB"), what);
+                std::printf("%-6s %-7s failed\n", qPrintable(QString::number(mb) + "MB"), what);
                 return;
             }
             if (split)
-                std::printf("%-6s %-5s %10.1f %10.1f %10.1f %10.1f %10.1f\n",
+                std::printf("%-6s %-7s %10.1f %10.1f %10.1f %10.1f %10.1f\n",
                             qPrintable(QString::number(mb) + "MB"), what, r.loadMs, r.saveMs,
                             r.loadMs + r.saveMs, r.wallMs, r.peakKb / 1024.0);
             else
-                std::printf("%-6s %-5s %10s %10s %10.1f %10.1f %10.1f\n",
+                std::printf("%-6s %-7s %10s %10s %10.1f %10.1f %10.1f\n",
                             qPrintable(QString::number(mb) + "MB"), what, "-", "-", r.wallMs,
                             r.wallMs, r.peakKb / 1024.0);
         };
         row("memo", memo, true);
         row("bare", bare, true);
         row("cp", cp, false);
-        if (memo.ok && bare.ok && cp.ok) {
+        row("cp+sync", cpSync, false);
+        if (memo.ok && bare.ok && cp.ok && cpSync.ok) {
             std::printf("       ratios: memo/bare open %.2f, save %.2f, total %.2f, peak %.2f; "
-                        "memo total/cp %.1f; output %s\n\n",
+                        "memo total/cp %.1f, /cp+sync %.1f; output %s\n\n",
                         memo.loadMs / bare.loadMs, memo.saveMs / bare.saveMs,
                         (memo.loadMs + memo.saveMs) / (bare.loadMs + bare.saveMs),
                         double(memo.peakKb) / double(bare.peakKb),
                         (memo.loadMs + memo.saveMs) / cp.wallMs,
+                        (memo.loadMs + memo.saveMs) / cpSync.wallMs,
                         exact ? "byte-identical" : "DIFFERENT");
         }
         QFile::remove(in);
