@@ -239,6 +239,7 @@ bool THlCompiler::ClassOf(const TField &field, uint8_t &cls)
         id = int(m_s->m_classes.size()) - 1;
         m_pending.emplace(name.toLower().toStdString(), m_lineNo);
     }
+    m_s->m_classes[size_t(id)].used = true;
     cls = uint8_t(id);
     return true;
 }
@@ -672,6 +673,7 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
     THlScript &s = *m_s;
     for (const auto &p : kPredefined)
         s.m_classes.push_back({QString::fromLatin1(p.name), p.effect});
+    s.m_classes[THlScript::Default].used = true;
     for (int c = 0; c < 256; ++c) {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
         if (letter)
@@ -951,12 +953,6 @@ int THlScript::ScanContainer(const char *text, int pos, int length, int index, b
     int i = pos;
     while (i < length) {
         const char ch = text[i];
-        if (StartsWith(text + i, length - i, c.close)) {
-            const int end = i + int(c.close.size());
-            Fill(classes, i, end, c.delimCls);
-            state &= ~kContainerMask;
-            return end;
-        }
         if (!c.quotes.empty() && c.quotes.find(ch) != std::string::npos) {
             int j = i + 1;
             while (j < length && text[j] != ch)
@@ -966,6 +962,12 @@ int THlScript::ScanContainer(const char *text, int pos, int length, int index, b
             i = j;
             nameDone = true;
             continue;
+        }
+        if (StartsWith(text + i, length - i, c.close)) {
+            const int end = i + int(c.close.size());
+            Fill(classes, i, end, c.delimCls);
+            state &= ~kContainerMask;
+            return end;
         }
         if (m_flags[uint8_t(ch)] & WordStart) {
             int j = i + 1;

@@ -26,6 +26,7 @@ struct THlEffect {
 struct THlClass {
     QString name;       // "ct_KEYWORD"
     THlEffect effect;
+    bool used = false;  // named by the script (ct_DEFAULT always is)
 };
 
 // Where and why a script does not compile. line counts from 1.
@@ -76,6 +77,7 @@ public:
     bool CaseSensitive() const { return m_caseSensitive; }
     const std::vector<THlClass> &Classes() const { return m_classes; }
     int ClassByName(const QString &name) const;   // -1 when the script has no such class
+    bool IsWordChar(unsigned char c) const { return m_flags[c] & (WordChar | WordStart); }
 
     // Styles one line (without its line end): classes[i] receives the class id of text[i].
     // state is the state at the end of the previous line (0 for the first) and becomes the
