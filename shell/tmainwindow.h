@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+
+#include "platform/codepages.h"
 #include <functional>
 
 class QAction;
@@ -108,6 +110,8 @@ public:
     };
     TDocConfig &DocConfig() { return m_docConfig; }
     void ApplyAutoSave();           // sets the ASave timer from the configuration
+    TTextEncoding CodePage() const { return m_codePage; }  // of files that are not UTF-8
+    void SetCodePage(TTextEncoding e) { m_codePage = e; }
 
     // ---- Status bar and command state (tmainwindow_status.cpp) ----
     void UpdateStatusBar(QObject *sender, bool caretMoved = true);
@@ -208,6 +212,7 @@ private:
     int m_treeWidth = 201;
     bool m_closingAll = false;
     bool m_quitting = false;
+    TTextEncoding m_codePage = TTextEncoding::Windows1252;
     bool m_mp1Visible = true, m_mp1Floatable = false, m_mp2Visible = false, m_mp3Visible = false;
 };
 

@@ -176,6 +176,7 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
     m_mdi->addSubWindow(w);
     w->showMaximized();
     w->SetDocName(QString());
+    w->SetFallbackEncoding(m_codePage);
     if (!name.isEmpty()) {
         w->LoadIntoWindow(name, G().projtpath);
         if (!w->LastLoadError().isEmpty())

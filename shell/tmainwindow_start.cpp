@@ -1,6 +1,7 @@
 // Start-up, settings in keldo.ini, the one-time start work, and quitting.
 #include "shell/tmainwindow.h"
 
+#include "platform/codepages.h"
 #include "platform/paths.h"
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
@@ -109,6 +110,14 @@ void TMainWindow::FP1RestorePlacement()
     m_mp2Visible = ReadTrueFalse(ini, QStringLiteral("MP2_Visible"), false);
     m_mp3Visible = ReadTrueFalse(ini, QStringLiteral("MP3_Visible"), false);
     ApplyPanelPages();
+
+    // The code page of files that are not UTF-8; ours, not the form storage's.
+    const QString cp = ini.ReadString(QStringLiteral("Editor"), QStringLiteral("Code Page"),
+                                      EncodingName(TTextEncoding::Windows1252));
+    for (TTextEncoding e : {TTextEncoding::Latin1, TTextEncoding::Windows1251,
+                            TTextEncoding::Windows1252})
+        if (cp.compare(EncodingName(e), Qt::CaseInsensitive) == 0)
+            m_codePage = e;
 
     ShowStatus(QStringLiteral("Restore last settings"));
     m_restorePending = true;
@@ -221,6 +230,7 @@ void TMainWindow::FP1SavePlacement()
     ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP2_Visible"), TrueFalse(m_mp2Visible));
     ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP3_Visible"), TrueFalse(m_mp3Visible));
 
+    ini.WriteString(QStringLiteral("Editor"), QStringLiteral("Code Page"), EncodingName(m_codePage));
     ShowStatus(QStringLiteral("Save last settings"));
     const TGlobals &g = G();
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Tips"), g.showTips ? 1 : 0);

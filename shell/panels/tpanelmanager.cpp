@@ -359,7 +359,8 @@ int TPanelManager::HitTest(int x, int y, bool act)
                 hit = from <= x && x <= e.end - f;
             }
         } else {
-            hit = e.start <= y && y <= e.end && x <= m_handleRight;
+            // The tab row is never part of a handle, though the last handle ends on its top.
+            hit = e.start <= y && y <= e.end && y < m_tabTop && x <= m_handleRight;
         }
         if (!hit)
             continue;

@@ -60,6 +60,24 @@ TEST_F(Documents, StoredCapitalsFindTheRealFile)
     EXPECT_EQ(w->SM()->Text(), "x\n");
 }
 
+TEST_F(Documents, EightBitFileReadsInTheCodePageOfTheSetting)
+{
+    // "Привет" in Windows-1251, then a byte that is no letter of it would be lost in UTF-8.
+    const QByteArray cp1251("\xcf\xf0\xe8\xe2\xe5\xf2\r\n\x00\x98", 10);
+    WriteFile(homePath + "ru.asm", cp1251);
+    win->SetCodePage(TTextEncoding::Windows1251);
+    TEditWindow *w = win->OpenEditWindow(homePath + "ru.asm");
+    EXPECT_TRUE(w->SM()->Text().startsWith(QString::fromUtf8("Привет\r\n")));
+    win->Save1Click();  // unchanged text, the same bytes
+    EXPECT_EQ(ReadFile(homePath + "ru.asm"), cp1251);
+    // A character the code page has no byte for stops the save; the old file stays.
+    Type(w, QString::fromUtf8("€ü✓"));
+    win->Save1Click();
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_TRUE(w->SM()->Modified());
+    EXPECT_EQ(ReadFile(homePath + "ru.asm"), cp1251);
+}
+
 TEST_F(Documents, InvalidNameIsRefused)
 {
     EXPECT_EQ(win->OpenEditWindow(homePath + "a<b>.asm"), nullptr);
