@@ -369,6 +369,7 @@ TEST_F(PanelStrip, TabsLeanLeftInTheHitTest)
         {s - 15, top + 14, mainIx},  {e - 14, top + 14, toolsIx},
         {e - 13, top + 14, -1},      {0, top + 14, mainIx},
         {100, top - 1, -1},          {s, top + 15, -1},
+        {5, top, mainIx},            {5, top - 1, strip->Panels().indexOf(plugPage)},
     };
     for (const Probe &p : probes)
         EXPECT_EQ(strip->HitTest(p.x, p.y, false), p.expected) << p.x << "," << p.y;
