@@ -131,6 +131,21 @@ TSyntaxFiles TConfig::SyntaxFilesFor(int k) const
     return own;
 }
 
+TSyntaxFiles TConfig::DialogSyntaxFiles(int k) const
+{
+    if (k < 1 || k > kSyntaxCount)
+        return {};
+    TSyntaxFiles f = Syntax[k - 1];
+    const TSyntaxFiles &main = Syntax[0];
+    if (f.prolog.isEmpty())
+        f.prolog = main.prolog;
+    if (f.lang.isEmpty())
+        f.lang = main.lang;
+    if (f.epilog.isEmpty())
+        f.epilog = main.epilog;
+    return f;
+}
+
 int TConfig::AutoSaveIntervalMs() const
 {
     if (AutoPeriod <= 0)
@@ -176,7 +191,8 @@ TConfig ReadConfig(const TProfileFile &file, TConfigReadMode mode)
     }
     c.Delimetr = in.Text(kGeneral, QStringLiteral("Delimetr"),
                          QString::fromLatin1(kDefaultDelimetr), kDelimetrWidth);
-    if (c.Delimetr.isEmpty())
+    // The dialog shows an empty value as it is; the loader uses the three default characters.
+    if (c.Delimetr.isEmpty() && in.Loader())
         c.Delimetr = QString::fromLatin1(kDefaultDelimetr);
     c.Expanded = in.Bool(kGeneral, QStringLiteral("Expanded"), false);
     c.ExtractMacro = in.Text(kGeneral, QStringLiteral("ExtractMacro"), {}, kExtractMacroWidth);

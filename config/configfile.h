@@ -72,7 +72,7 @@ struct TConfig {
     bool AutoAll = false;
     std::array<QString, kTreeStrCount> TreeStr;     // at most 40 characters each
     std::array<QString, kTreeStrCount> BrDelim;     // at most 5 characters each
-    QString Delimetr = QString::fromLatin1(kDefaultDelimetr);  // never empty after reading
+    QString Delimetr = QString::fromLatin1(kDefaultDelimetr);  // the loader never leaves it empty
     bool Expanded = false;
     QString ExtractMacro;                           // at most 80 characters
     QString PlagInList;
@@ -108,6 +108,9 @@ struct TConfig {
     // The defining files syntax k (1 ... 3) is built from: [Syntax] for syntax 1; for 2 and 3
     // their own section, or all three files of [Syntax] when any of their names is empty.
     TSyntaxFiles SyntaxFilesFor(int k) const;
+    // What the configuration dialog shows for syntax k: each empty name of [Syntax1] or
+    // [Syntax2] replaced by the [Syntax] name of the same kind.
+    TSyntaxFiles DialogSyntaxFiles(int k) const;
     // The auto-save timer's interval in milliseconds; 0 for a period that is not positive,
     // which leaves the timer stopped (a zero-interval timer would save without pause).
     int AutoSaveIntervalMs() const;

@@ -202,6 +202,9 @@ TEST(Width, EmptyOrMissingDelimetrIsTheThreeDefaultCharacters)
     EXPECT_EQ(ReadText("[General]\nDelimetr=   \n").Delimetr, "\"<>");
     EXPECT_EQ(ReadText("[General]\nName=x\n").Delimetr, "\"<>");
     EXPECT_EQ(ReadText("[General]\nDelimetr=()\n").Delimetr, "()");
+    // The dialog shows the empty value; saving it keeps the loader's default in force.
+    EXPECT_TRUE(ReadText("[General]\nDelimetr=\n", TConfigReadMode::Dialog).Delimetr.isEmpty());
+    EXPECT_EQ(ReadText("[General]\nName=x\n", TConfigReadMode::Dialog).Delimetr, "\"<>");
 }
 
 // ---- numbers and switches ------------------------------------------------------------
@@ -302,6 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return s;
     });
+
+TEST(SyntaxFallback, DialogFillsEachEmptyNameFromTheMainSyntax)
+{
+    const QByteArray text = kMain + "[Syntax1]\nprolog=b.prl\nlang=\nepilog=b.epl\n";
+    const TConfig dialog = ReadText(text, TConfigReadMode::Dialog);
+    EXPECT_EQ(dialog.Syntax[1], (TSyntaxFiles{"b.prl", "", "b.epl"}));
+    EXPECT_EQ(dialog.DialogSyntaxFiles(2), (TSyntaxFiles{"b.prl", "a.wrd", "b.epl"}));
+    EXPECT_EQ(dialog.DialogSyntaxFiles(3), (TSyntaxFiles{"a.prl", "a.wrd", "a.epl"}));
+    // The loader, by contrast, takes all three main files.
+    EXPECT_EQ(ReadText(text).SyntaxFilesFor(2), (TSyntaxFiles{"a.prl", "a.wrd", "a.epl"}));
+}
 
 // ---- finding the file ----------------------------------------------------------------
 
