@@ -36,10 +36,10 @@ gen() {
 }
 
 printf '%-10s %10s %12s %12s %8s\n' kind size_MB listconv_s grep_s ratio
-for spec in "keil_c|-KEIL51 -C|^\*\*\* (ERROR|WARNING) " \
+for entry in "keil_c|-KEIL51 -C|^\*\*\* (ERROR|WARNING) " \
             "keil_link|-KEIL51 -LINK|^\*\*\* (FATAL ERROR|ERROR|WARNING) " \
             "iar_link|-IAR -LINK|^(Error|Warning)\["; do
-    kind=${spec%%|*}; rest=${spec#*|}; keys=${rest%%|*}; pattern=${rest#*|}
+    kind=${entry%%|*}; rest=${entry#*|}; keys=${rest%%|*}; pattern=${rest#*|}
     input="$work/$kind.lst"
     [ -s "$input" ] || gen "$kind" > "$input"
     actual_mb=$(( $(wc -c < "$input") / 1048576 ))

@@ -42,7 +42,7 @@ std::vector<TLineCase> LineCases()
          5, "", "WARNING[C280] * MAIN.C * Line: 17,0 : 'i': unreferenced local variable"},
         {"KeilCPathWithDrive", K, C, "*** ERROR C141 IN LINE 23 OF C:\\KEIL\\PROJ\\MAIN.C: syntax error near '}'",
          1, "ERROR[C141] * C:\\KEIL\\PROJ\\MAIN.C * Line: 23,0 : syntax error near '}'", ""},
-        {"KeilCSpecExample", K, C, "*** ERROR C202 IN LINE 12 OF MAIN.C: undefined name", 1,
+        {"KeilCShortText", K, C, "*** ERROR C202 IN LINE 12 OF MAIN.C: undefined name", 1,
          "ERROR[C202] * MAIN.C * Line: 12,0 : undefined name", ""},
         {"KeilCSourceLine", K, C, "  12   1      count++;", 1, "", ""},
         {"KeilCSummary", K, C, "C51 COMPILATION COMPLETE.  1 WARNING(S),  1 ERROR(S)", 1, "", ""},
