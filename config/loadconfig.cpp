@@ -146,7 +146,10 @@ QVector<TLoadStep> LoadConfigSteps(const TConfigResult &loaded)
         s.errorText = ScriptErrorText(k);
         s.syntax = c.SyntaxFilesFor(k);
         s.styles = c.Styles[k - 1];
+        s.languageName = c.Name;
         s.withMacros = k == 1;
+        if (s.withMacros)
+            s.file = MacroFileName(configPath, loaded.configFile);
     }
 
     TLoadStep &templates = add(TLoadStepId::Templates);

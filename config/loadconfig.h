@@ -40,8 +40,11 @@ struct TLoadStep {
     QString errorText;       // error box of a syntax step whose script does not compile
     TSyntaxFiles syntax;     // Syntax1 ... Syntax3: the files to build from
     QString styles;          // Syntax1 ... Syntax3: the styles text (empty: parser's own)
+    QString languageName;    // Syntax1 ... Syntax3: the configuration's Name
     bool withMacros = false; // Syntax1: the macro file enters the script
-    QString file;            // Templates: the .tpl file; PlugIns: the list's name in pluginpath
+    // Syntax1: the macro file (stem.mac); Templates: the template file (stem.tpl);
+    // PlugIns: the list's file name in pluginpath.
+    QString file;
 };
 
 // The steps for one loaded configuration, as ReadConfigFile returned it.

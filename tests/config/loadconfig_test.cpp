@@ -166,7 +166,7 @@ TEST(LoadSteps, MissingConfigurationWalksAllSeventeenSteps)
 TEST(LoadSteps, FoundConfigurationCarriesItsNamesFilesAndStyles)
 {
     TTempDir dir;
-    dir.Write("A51.CFG", "[General]\nPlagInList=wiz.lst.x\n"
+    dir.Write("A51.CFG", "[General]\nName=A51\nPlagInList=wiz.lst.x\n"
                          "[Editor]\nStyles1=blue\n"
                          "[Syntax]\nprolog=asm51.prl\nlang=asm51.wrd\nepilog=asm51.epl\n"
                          "[Syntax1]\nprolog=c51.prl\nlang=\nepilog=c51.epl\n"
@@ -180,6 +180,10 @@ TEST(LoadSteps, FoundConfigurationCarriesItsNamesFilesAndStyles)
     EXPECT_EQ(steps[1].configPanel, "a51.cfg");
     EXPECT_EQ(steps[9].syntax, (TSyntaxFiles{"asm51.prl", "asm51.wrd", "asm51.epl"}));
     EXPECT_EQ(steps[9].styles, "blue");
+    EXPECT_EQ(steps[8].file, dir.Path("A51.mac"));
+    EXPECT_TRUE(steps[9].file.isEmpty());
+    for (int i = 8; i <= 10; ++i)
+        EXPECT_EQ(steps[i].languageName, "A51");
     EXPECT_TRUE(steps[11].runs);
     EXPECT_EQ(steps[11].file, dir.Path("a51.tpl"));
     EXPECT_TRUE(steps[12].runs);
