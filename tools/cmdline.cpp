@@ -313,6 +313,9 @@ TCommandLine SplitCommandLine(const TCmdText &text)
         if (p.kind == TCmdPiece::Question)
             continue;
         if (p.kind == TCmdPiece::Value) {
+            // An empty value adds nothing here either.
+            if (p.text.isEmpty())
+                continue;
             leading = false;
             values << p.text;
             script += context.Reference(values.size());

@@ -49,7 +49,8 @@ struct TCommandLine {
 // zsh, ash) and one of its options before any operand is a cluster with "c" (-c, -ec),
 // everything written after that option is the shell's script, passed on as written; each
 // value in it becomes a positional parameter of the script ("${1}", "${2}", ...) that
-// follows the script as its own argument, so no file name is ever read as shell code.
+// follows the script as its own argument, so no file name is ever read as shell code;
+// an empty value adds nothing to the script.
 TCommandLine SplitCommandLine(const TCmdText &text);
 // The same for a text with no values.
 TCommandLine SplitCommandLine(const QString &text);

@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                   Pieces({T("sh -c echo \"$(cat "), V(kName), T(")\" `cat "), V(kName),
                           T("`")}),
                   {"sh", "-c", "echo \"$(cat \"${1}\")\" `cat \"${2}\"`", "sh", kName, kName}},
+        ShellCase{"empty_value_adds_nothing",
+                  Pieces({T("sh -c asm51 "), V(""), T(" \""), V(""), T("\" x")}),
+                  {"sh", "-c", "asm51  \"\" x"}},
         ShellCase{"options_before_c",
                   Pieces({T("bash -e -o pipefail -xc make "), V(kName)}),
                   {"bash", "-e", "-o", "pipefail", "-xc", "make \"${1}\"", "bash", kName}}));
