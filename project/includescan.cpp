@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -118,42 +121,194 @@ struct TFileEvents {
     std::vector<Event> events;
 };
 
+// The rules of one line, in the order the scan applies them.
+void ScanLine(const QString &line, bool &moduleFound, const TTreeSettings &settings,
+              TFileEvents &out)
+{
+    if (!moduleFound) {
+        const QString module = GetModuleName(line);
+        if (!module.isEmpty()) {
+            moduleFound = true;
+            out.events.push_back({true, module, false, {}});
+        }
+    }
+    if (auto sp = ParseSecondProcess(line)) {
+        out.events.push_back({false, sp->text, true, sp->word});
+        return;
+    }
+    QString text = line;
+    if (TakePlainIncludeLine(text, settings))
+        out.events.push_back({false, text, false, {}});
+}
+
+bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The end of the line that starts at pos, and the start of the next one. A line ends at
+// CR LF, LF or a lone CR.
+qsizetype LineEnd(const char *p, qsizetype n, qsizetype pos)
+{
+    while (pos < n && !IsLineEnd(p[pos]))
+        ++pos;
+    return pos;
+}
+
+qsizetype NextLine(const char *p, qsizetype n, qsizetype end)
+{
+    if (end < n && p[end] == '\r')
+        return end + 1 < n && p[end + 1] == '\n' ? end + 2 : end + 1;
+    return end < n ? end + 1 : end;
+}
+
+qsizetype LineStart(const char *p, qsizetype pos)
+{
+    while (pos > 0 && !IsLineEnd(p[pos - 1]))
+        --pos;
+    return pos;
+}
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
+
+bool AsciiEqualAt(const char *hay, const QByteArray &needle)
+{
+    for (qsizetype i = 0; i < needle.size(); ++i)
+        if (AsciiLower(hay[i]) != needle[i])
+            return false;
+    return true;
+}
+
+// Every position of an ASCII needle (given in small letters) without regard to ASCII case,
+// only the first of each line. firstOnly stops at the first.
+void FindAllAscii(const char *hay, qsizetype n, const QByteArray &needle, bool firstOnly,
+                  std::vector<qsizetype> &out)
+{
+    const qsizetype m = needle.size();
+    if (m == 0 || m > n)
+        return;
+    qsizetype pos = 0;
+#if defined(__GNUC__)
+    // Sixteen positions at a time: the first and the last character of the needle must
+    // match before the rest is compared. Or-ing 0x20 folds exactly the two cases of a letter.
+    typedef unsigned char V16 __attribute__((vector_size(16)));
+    auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+    const unsigned char f = needle[0], l = needle[m - 1];
+    const unsigned char fm = isLetter(needle[0]) ? 0x20 : 0, lm = isLetter(needle[m - 1]) ? 0x20 : 0;
+    V16 vf, vl, vfm, vlm;
+    for (int i = 0; i < 16; ++i) {
+        vf[i] = f;
+        vl[i] = l;
+        vfm[i] = fm;
+        vlm[i] = lm;
+    }
+    while (pos + m - 1 + 16 <= n) {
+        V16 a, b;
+        std::memcpy(&a, hay + pos, 16);
+        std::memcpy(&b, hay + pos + m - 1, 16);
+        const V16 eq = ((a | vfm) == vf) & ((b | vlm) == vl);
+        quint64 halves[2];
+        std::memcpy(halves, &eq, 16);
+        if ((halves[0] | halves[1]) == 0) {
+            pos += 16;
+            continue;
+        }
+        qsizetype next = pos + 16;
+        for (int i = 0; i < 16; ++i) {
+            if (!eq[i] || !AsciiEqualAt(hay + pos + i, needle))
+                continue;
+            out.push_back(pos + i);
+            if (firstOnly)
+                return;
+            next = NextLine(hay, n, LineEnd(hay, n, pos + i + m));
+            break;
+        }
+        pos = next;
+    }
+#endif
+    while (pos + m <= n) {
+        if (AsciiEqualAt(hay + pos, needle)) {
+            out.push_back(pos);
+            if (firstOnly)
+                return;
+            pos = NextLine(hay, n, LineEnd(hay, n, pos + m));
+            continue;
+        }
+        ++pos;
+    }
+}
+
+bool IsAscii(const QString &s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 std::shared_ptr<TFileEvents> ScanText(const QByteArray &data, const TTreeSettings &settings)
 {
     auto out = std::make_shared<TFileEvents>();
     bool moduleFound = false;
     const char *p = data.constData();
     const qsizetype n = data.size();
-    qsizetype pos = 0;
-    while (pos < n) {
-        // A line ends at CR LF, LF or a lone CR.
-        qsizetype end = pos;
-        while (end < n && p[end] != '\n' && p[end] != '\r')
-            ++end;
-        const QString line = DecodeLine(p + pos, end - pos);
-        pos = end;
-        if (pos < n && p[pos] == '\r') {
-            ++pos;
-            if (pos < n && p[pos] == '\n')
-                ++pos;
-        } else if (pos < n) {
-            ++pos;
-        }
 
-        if (!moduleFound) {
-            const QString module = GetModuleName(line);
-            if (!module.isEmpty()) {
-                moduleFound = true;
-                out->events.push_back({true, module, false, {}});
-            }
-        }
-        if (auto sp = ParseSecondProcess(line)) {
-            out->events.push_back({false, sp->text, true, sp->word});
+    // A line can only give an event when it holds a keyword or a tree string, so only those
+    // lines are read. That holds for ASCII needles found by ASCII case rules, except that
+    // Unicode folds two letters outside ASCII onto "k" and "s": then the lines with other
+    // than ASCII characters are read as well.
+    bool asciiNeedles = true, foldedLetters = false;
+    QList<QByteArray> needles = {QByteArrayLiteral("%add%")};
+    for (const QString &t : settings.treeStrings) {
+        if (t.isEmpty())
             continue;
+        asciiNeedles = asciiNeedles && IsAscii(t);
+        const QByteArray lower = t.toLatin1().toLower();
+        foldedLetters = foldedLetters || lower.contains('k') || lower.contains('s');
+        needles << lower;
+    }
+    if (!asciiNeedles) {
+        for (qsizetype pos = 0; pos < n;) {
+            const qsizetype end = LineEnd(p, n, pos);
+            ScanLine(DecodeLine(p + pos, end - pos), moduleFound, settings, *out);
+            pos = NextLine(p, n, end);
         }
-        QString text = line;
-        if (TakePlainIncludeLine(text, settings))
-            out->events.push_back({false, text, false, {}});
+        return out;
+    }
+
+    std::vector<qsizetype> hits;
+    for (const QByteArray &needle : needles)
+        FindAllAscii(p, n, needle, false, hits);
+    if (foldedLetters)
+        for (qsizetype i = 0; i < n; ++i)
+            if (static_cast<unsigned char>(p[i]) >= 0x80) {
+                hits.push_back(i);
+                i = LineEnd(p, n, i);
+            }
+    // The module line is the first line that gives a name; the name depends on that line alone.
+    qsizetype moduleLine = -1;
+    for (qsizetype from = 0; from < n && moduleLine < 0;) {
+        std::vector<qsizetype> one;
+        FindAllAscii(p + from, n - from, QByteArrayLiteral("module"), true, one);
+        if (one.empty())
+            break;
+        const qsizetype at = from + one.front();
+        const qsizetype start = LineStart(p, at), end = LineEnd(p, n, at);
+        if (!GetModuleName(DecodeLine(p + start, end - start)).isEmpty()) {
+            moduleLine = start;
+            hits.push_back(start);
+        }
+        from = NextLine(p, n, end);
+    }
+
+    std::sort(hits.begin(), hits.end());
+    qsizetype done = -1;  // start of the last line read
+    for (qsizetype h : hits) {
+        const qsizetype start = LineStart(p, h);
+        if (start == done)
+            continue;
+        done = start;
+        const qsizetype end = LineEnd(p, n, start);
+        // Only the module line can give the name: earlier candidates have none.
+        moduleFound = moduleLine < 0 || start != moduleLine;
+        ScanLine(DecodeLine(p + start, end - start), moduleFound, settings, *out);
     }
     return out;
 }
@@ -228,9 +383,15 @@ private:
         auto it = m_resolved.constFind(name);
         if (it != m_resolved.constEnd())
             return *it;
-        QString r = ResolveExistingPath(name);
-        if (!r.isEmpty() && !QFileInfo(r).isFile())
-            r.clear();
+        // One stat when the name exists as written; the case-insensitive walk otherwise.
+        QString r;
+        if (QFileInfo(NativeSeparators(name)).isFile()) {
+            r = NativeSeparators(name);
+        } else {
+            r = ResolveExistingPath(name);
+            if (!r.isEmpty() && !QFileInfo(r).isFile())
+                r.clear();
+        }
         m_resolved.insert(name, r);
         return r;
     }

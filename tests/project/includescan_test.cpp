@@ -290,6 +290,32 @@ TEST_F(TreeTest, LinesAreReadAsAtMost255Characters)
     EXPECT_EQ(Dump(t), "<proj>/M.A51\n  (A.INC)\n");
 }
 
+TEST_F(TreeTest, TreeStringsAtEveryAlignmentAndCase)
+{
+    // Long files are searched many bytes at a time: every offset and spelling must be found,
+    // and near misses must not be.
+    settings.treeStrings = {"include", "%ext%"};
+    settings.cancelDelims = {"//"};
+    QStringList lines, expected;
+    QRandomGenerator rng(7);
+    for (int k = 0; k < 70; ++k) {
+        QString word = "include";
+        for (QChar &c : word)
+            if (rng.bounded(2))
+                c = c.toUpper();
+        lines << QString(k, u' ') + "#" + word + QString(" <f%1.h>").arg(k);
+        expected << QString("  <f%1.h>").arg(k);
+        lines << QString(k % 17, u'x') + "#includ <no.h> #nclude <no.h> // #include <no.h>";
+        if (k % 10 == 0) {
+            lines << QString(k, u'-') + "a%EXT%" + QString("(e%1)").arg(k);
+            expected << QString("  (e%1)").arg(k);
+        }
+    }
+    File("M.A51", lines);
+    const TProjectTree t = BuildIncludeTree(st, settings);
+    EXPECT_EQ(Dump(t), "<proj>/M.A51\n" + expected.join("\n") + "\n");
+}
+
 // ---- Search directories and Open File ----
 
 class SearchTest : public TreeTest {
