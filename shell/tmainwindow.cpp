@@ -3,6 +3,7 @@
 #include "shell/tmainwindow.h"
 
 #include "platform/ui/dialogs.h"
+#include "config/configfile.h"
 #include "shell/globals.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
@@ -25,7 +26,8 @@
 namespace keldo {
 
 TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), m_arguments(arguments)
+    : QMainWindow(parent), m_configPtr(std::make_unique<TConfig>()), m_config(*m_configPtr),
+      m_arguments(arguments)
 {
     setWindowTitle(QStringLiteral("KELDO"));
     setObjectName(QStringLiteral("MainWindow"));
@@ -35,6 +37,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     BuildMenus();
     BuildSpeedBar();
     BuildStatusBar();
+    CreateParsers();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);
@@ -68,7 +71,18 @@ void TMainWindow::BuildClientArea()
     m_sb1->setObjectName(QStringLiteral("SB1"));
     m_sb1->setAccessibleName(QStringLiteral("Main speed bar"));
     m_sb1->setIconSize(QSize(1, 1) * style()->pixelMetric(QStyle::PM_SmallIconSize));
-    layout->addWidget(m_sb1);
+    m_sb2 = new QToolBar(QStringLiteral("Tools"), central);
+    m_sb2->setObjectName(QStringLiteral("SB2"));
+    m_sb2->setAccessibleName(QStringLiteral("Tools speed bar"));
+    m_sb2->setIconSize(m_sb1->iconSize());
+    m_sb2->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_sb2->hide();
+    auto *bars = new QHBoxLayout;
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(0);
+    bars->addWidget(m_sb1);
+    bars->addWidget(m_sb2, 1);
+    layout->addLayout(bars);
 
     auto *vsplit = new QSplitter(Qt::Vertical, central);
     vsplit->setObjectName(QStringLiteral("RxSplitter1"));

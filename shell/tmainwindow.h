@@ -10,6 +10,9 @@
 
 #include "platform/codepages.h"
 #include <functional>
+#include <memory>
+
+#include "config/templatefile.h"
 
 class QAction;
 class QLabel;
@@ -28,6 +31,11 @@ namespace keldo {
 class TEditWindow;
 class TSyntaxMemo;
 class TProfileFile;
+class TSyntaxMemoParser;
+struct TConfig;
+struct TConfigResult;
+struct TLoadStep;
+struct TCodeTemplate;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -67,6 +75,18 @@ public:
     void NoteLastProject();
     void RememberProject();
 
+    // ---- Configuration (tmainwindow_config.cpp) ----
+    const TConfig &Config() const { return *m_configPtr; }
+    TSyntaxMemoParser *Parser(int slot) const;   // 1 ... 5
+    bool CaseSensitiveDictionary() const { return m_caseSensitive; }
+    const QVector<TCodeTemplate> &Templates() const { return m_templates; }
+    void T11Click(int tool);                      // a tool's menu item or button
+    void ToolHelpClick(int tool);
+    void QuickViewClick(int n);
+    std::function<void(TMainWindow *, int)> m_toolRunner;
+    std::function<void(TMainWindow *, int)> m_toolHelp;
+    std::function<void(TMainWindow *, int)> m_quickView;
+
     // ---- Document windows (tmainwindow_docs.cpp) ----
     TEditWindow *OpenEditWindow(const QString &name, bool bySyntax = true);
     int SyntaxOfFile(const QString &name) const;
@@ -98,7 +118,8 @@ public:
     struct TDocConfig {
         QString syntaxMasks[3];      // FileFilter12, 22, 32 (40 characters each)
         QString excludedExt;         // "gif,jpg,..."
-        QString openFilter;          // "Desc|*.x|..." of the open and save dialogs
+        QString openFilter;          // "Desc|*.x|..." of the open dialog
+        QString saveFilter;          // of the save dialog
         QString templateFile;        // configpath + stem + ".tpl"
         bool autoSave = false;
         int autoPeriod = 10;         // seconds
@@ -169,6 +190,11 @@ private:
     bool CanCloseWindow(TEditWindow *w, bool lastWindowStep);
     void ApplyPanelPages();
     void RunDocumentFile(const QString &name);
+    void CreateParsers();
+    void RemoveDynamicEntries();
+    void ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded);
+    QAction *AddDynamicItem(QMenu *menu, const QString &caption, int tag, const QString &shortcut);
+    QAction *AddToolButton(const QString &name, const QString &caption, const QString &picture);
     void SetEnabled(const QString &name, bool on);  // menu item and SB1 button of that name
     void AddTab(const QString &caption);
     void RemoveTabOf(TEditWindow *w);
@@ -201,6 +227,12 @@ private:
     QTimer m_autostart;   // Autostart, 200 ms, one shot
     QTimer m_asave;       // ASave
     TDocConfig m_docConfig;
+    std::unique_ptr<TConfig> m_configPtr;
+    TConfig &m_config;
+    TSyntaxMemoParser *m_parsers[5] = {};
+    QList<QAction *> m_dynamicActions;   // what LoadConfig adds; gone at the next LoadConfig
+    QVector<TCodeTemplate> m_templates;
+    bool m_caseSensitive = false;
     QStringList m_arguments;
     QString m_lastProject, m_lastFile, m_lastExt;  // the last-project record
     bool m_restorePending = false;

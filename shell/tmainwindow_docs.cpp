@@ -2,6 +2,7 @@
 // question, the tab strip, external changes.
 #include "shell/tmainwindow.h"
 
+#include "config/syntaxoffile.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
@@ -93,27 +94,8 @@ QString TMainWindow::WinStateFile() const
 
 int TMainWindow::SyntaxOfFile(const QString &name) const
 {
-    const QString file = FileNamePart(name);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    if (dot < 0)
-        return 1;
-    const QString ext = file.mid(dot + 1).toUpper();
-    int result = 0;
-    for (int k = 1; k <= 3; ++k) {
-        const QString mask = m_docConfig.syntaxMasks[k - 1].left(40).trimmed().toUpper();
-        QStringList words;
-        for (const QString &w : mask.split(QRegularExpression(QStringLiteral("[.;]")),
-                                           Qt::SkipEmptyParts))
-            words << w;
-        for (int i = 0; i < words.size() && i < 10; ++i) {
-            const QString w = words[i].trimmed().left(3);
-            if (w == QLatin1String("*"))
-                continue;
-            if (w == ext)
-                result = k;
-        }
-    }
-    return result;
+    return keldo::SyntaxOfFile(name, {m_docConfig.syntaxMasks[0], m_docConfig.syntaxMasks[1],
+                                      m_docConfig.syntaxMasks[2]});
 }
 
 void TMainWindow::ApplySyntax(TEditWindow *w)
@@ -276,7 +258,7 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
     QString initial = w->DocName().isEmpty()
         ? QStringLiteral("Untitled1.") + g.defext : w->DocName();
     initial = WithTrailingSep(g.projtpath) + initial;
-    QString name = SaveFileDialog(QStringLiteral("Save File"), initial, m_docConfig.openFilter,
+    QString name = SaveFileDialog(QStringLiteral("Save File"), initial, m_docConfig.saveFilter,
                                   &index, this);
     if (name.isEmpty()) {
         NoteLastProject();
@@ -324,7 +306,7 @@ void TMainWindow::SaveAllClick()
         }
         int index = 2;
         QString name = SaveFileDialog(QStringLiteral("Save File"), WithTrailingSep(g.projtpath),
-                                      m_docConfig.openFilter, &index, this);
+                                      m_docConfig.saveFilter, &index, this);
         if (name.isEmpty())
             continue;
         if (!ValidateFileNameShown(name, this))

@@ -252,27 +252,10 @@ void TMainWindow::ApplyPanelPages()
 {
     // The strip's pages: only the Main page exists as a bar until the strip lands.
     m_sb1->setVisible(m_mp1Visible);
+    m_sb2->setVisible(m_mp2Visible);
 }
 
 // ---- seams for the configuration and project subsystems ----
-
-void TMainWindow::LoadConfig()
-{
-    TGlobals &g = G();
-    if (g.configfile.isEmpty())
-        g.configfile = QStringLiteral("default.cfg");
-    ShowStatus(QStringLiteral("Load config: ") + g.configfile);
-    if (!FileExistsCI(g.configpath + g.configfile)) {
-        ShowError(QStringLiteral("Config file ") + g.configfile
-                      + QStringLiteral(" not found, use default!"), this);
-        g.configfile = QStringLiteral("default.cfg");
-    }
-    if (m_configLoader)
-        m_configLoader(this);
-    ApplyAutoSave();
-    UpdateStatusBar(ActiveEditWindow() ? static_cast<QObject *>(ActiveEditWindow()->SM()) : this);
-    ShowStatus(QString());
-}
 
 bool TMainWindow::LoadProject(const QString &projectFile)
 {

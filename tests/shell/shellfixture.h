@@ -124,9 +124,7 @@ protected:
     {
         if (!QFile::exists(homePath + "keldo.ini"))
             Ini("[Global]\r\nTips=0\r\n");
-        QDir().mkpath(homePath + "configs");
-        if (!QFile::exists(homePath + "configs/default.cfg"))
-            WriteFile(homePath + "configs/default.cfg", "[General]\r\nName=Default\r\n");
+        InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
         Start(args);
     }
     // Types text at the caret of the active window's main editor.

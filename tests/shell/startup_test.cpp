@@ -13,24 +13,20 @@ class Startup : public ShellFixture {};
 
 TEST_F(Startup, FirstStartInAnEmptyHome)
 {
-    bool tipShown = false;
-    dialogs.Then([&](const TDialogRequest &r) {  // the configuration is missing
-        EXPECT_EQ(r.kind, TDialogRequest::Message);
-        EXPECT_EQ(r.text, "Config file default.cfg not found, use default!");
-        return TDialogAnswer{};
-    });
-    dialogs.Then([&](const TDialogRequest &r) {
-        EXPECT_EQ(r.kind, TDialogRequest::Window);
-        EXPECT_EQ(r.text, "TTipsFrm");
-        tipShown = true;
-        return TDialogAnswer{};
-    });
     Start();
+    // The configuration is missing (and so are the syntax files it would name), the tip
+    // window opens, and no last work is offered.
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.asked.front().text, "Config file default.cfg not found, use default!");
+    bool tipShown = false;
+    for (const TDialogRequest &r : dialogs.asked) {
+        tipShown = tipShown || (r.kind == TDialogRequest::Window && r.text == "TTipsFrm");
+        EXPECT_FALSE(r.text.startsWith("Restore Last Work")) << r.text.toStdString();
+    }
     for (const char *d : {"CONFIGS", "PLUGINS", "INCLUDE", "BUTTONS"})
         EXPECT_TRUE(QFileInfo(homePath + d).isDir()) << d;
     EXPECT_TRUE(tipShown);
     EXPECT_EQ(dialogs.Count("Config file default.cfg not found, use default!"), 1);
-    EXPECT_EQ(dialogs.asked.size(), 2u);  // no last work offered
     EXPECT_EQ(G().configpath, homePath + "CONFIGS/");
 
     win->close();
@@ -49,7 +45,7 @@ TEST_F(Startup, DontShowNextTimeWritesTipsZero)
     WriteFile(homePath + "tips.txt",
               "[System]\r\nCurrent=1\r\nMax=3\r\n[Tips]\r\n1=one\r\n2=two\r\n3=three\r\n");
     Ini("[Global]\r\nTips=1\r\n");
-    WriteFile(homePath + "configs/default.cfg", "[General]\r\n");
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
     QString tipSeen;
     dialogs.Then([&](const TDialogRequest &r) {
         auto *tips = qobject_cast<TTipsFrm *>(r.dialog);
@@ -97,7 +93,7 @@ TEST_P(LastWork, CommandLineAndQuestion)
         WriteFile(homePath + "FILE.PRO", "[PROJECT]\r\n");
     Ini("[Global]\r\nTips=0\r\n[Work]\r\nLast Project=" + proj.toUtf8()
         + "\r\nLast File=blinky\r\nLast Ext=.asm\r\n");
-    WriteFile(homePath + "configs/default.cfg", "[General]\r\n");
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
     if (c.answer != mbNone)
         dialogs.Then([&](const TDialogRequest &r) {
             EXPECT_EQ(r.text, "Restore Last Work ? (" + proj + "blinky)");
@@ -147,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Startup, MissingLastConfigFallsBackAndIsWrittenBack)
 {
     Ini("[Global]\r\nTips=0\r\nLast Config=gone.cfg\r\n");
-    WriteFile(homePath + "configs/default.cfg", "[General]\r\n");
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
     Start();
     EXPECT_EQ(dialogs.Texts(), QStringList{"Config file gone.cfg not found, use default!"});
     EXPECT_EQ(win->StatusPanelText(4), "default.cfg");

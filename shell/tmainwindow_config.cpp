@@ -1,0 +1,252 @@
+// LoadConfig: a configuration file applied to the window, step by step: filters, editor
+// switches, the three syntaxes, templates, tools, help and quick-view entries.
+#include "shell/tmainwindow.h"
+
+#include "config/configfile.h"
+#include "config/loadconfig.h"
+#include "config/syntaxoffile.h"
+#include "editing/syntaxscript.h"
+#include "editing/ui/tsyntaxlexer.h"
+#include "editing/ui/tsyntaxmemoparser.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "shell/globals.h"
+#include "shell/teditwindow.h"
+#include "shell/tsyntaxmemo.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+
+namespace keldo {
+
+void TMainWindow::CreateParsers()
+{
+    for (int i = 0; i < 3; ++i)
+        m_parsers[i] = new TSyntaxMemoParser(this);
+    m_parsers[3] = new TSyntaxMemoParser(TSyntaxMemoParser::PlainText, this);
+    m_parsers[4] = new TSyntaxMemoParser(TSyntaxMemoParser::Html, this);
+    m_parserSetup = [this](TSyntaxMemo *sm) {
+        for (int slot = 1; slot <= 5; ++slot)
+            sm->SetParser(slot, m_parsers[slot - 1]->CreateLexer(sm));
+    };
+}
+
+TSyntaxMemoParser *TMainWindow::Parser(int slot) const
+{
+    return slot >= 1 && slot <= 5 ? m_parsers[slot - 1] : nullptr;
+}
+
+void TMainWindow::RemoveDynamicEntries()
+{
+    for (QAction *a : std::as_const(m_dynamicActions))
+        delete a;
+    m_dynamicActions.clear();
+    if (m_sb2)
+        m_sb2->clear();
+}
+
+QAction *TMainWindow::AddDynamicItem(QMenu *menu, const QString &caption, int tag,
+                                     const QString &shortcut)
+{
+    QAction *a = menu->addAction(caption);
+    a->setProperty("tag", tag);
+    if (!shortcut.isEmpty()) {
+        a->setShortcut(QKeySequence(shortcut));
+        a->setShortcutContext(Qt::ApplicationShortcut);
+    }
+    m_dynamicActions << a;
+    return a;
+}
+
+QAction *TMainWindow::AddToolButton(const QString &name, const QString &caption,
+                                    const QString &picture)
+{
+    auto *a = new QAction(caption, m_sb2);
+    a->setObjectName(name);
+    a->setToolTip(caption);
+    QIcon icon;
+    if (!picture.isEmpty() && picture != QLatin1String("#def")) {
+        const QString file = ResolveExistingPath(G().exepath + QStringLiteral("buttons/") + picture);
+        if (!file.isEmpty())
+            icon = QIcon(file);
+    }
+    if (icon.isNull())
+        a->setText(ButtonText(caption));  // the default picture: the caption's first letter
+    else
+        a->setIcon(icon);
+    m_sb2->addAction(a);
+    m_dynamicActions << a;
+    return a;
+}
+
+void TMainWindow::LoadConfig()
+{
+    TGlobals &g = G();
+    if (g.configfile.isEmpty())
+        SetCut(g.configfile, QString::fromLatin1(kDefaultConfigFile));
+    const TConfigResult loaded = ReadConfigFile(g.configpath + g.configfile);
+    for (const TLoadStep &step : LoadConfigSteps(loaded)) {
+        if (!step.status.isEmpty())
+            ShowStatus(step.status);
+        if (!step.configPanel.isEmpty())
+            m_panels[4]->setText(step.configPanel);
+        if (!step.runs)
+            continue;
+        ApplyLoadStep(step, loaded);
+    }
+}
+
+void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded)
+{
+    TGlobals &g = G();
+    const TConfig &c = loaded.config;
+    switch (step.id) {
+    case TLoadStepId::CheckFile:
+        if (!step.message.isEmpty())
+            MessageDlg(step.message, TMsgType::Information, mbOK, this);
+        SetCut(g.configfile, loaded.configFile);
+        break;
+    case TLoadStepId::ShowName:
+        break;
+    case TLoadStepId::RemoveDynamic:
+        RemoveDynamicEntries();
+        break;
+    case TLoadStepId::ReadGeneral:
+        m_config = c;
+        SetCut(g.defext, c.DefExt, kDefExtWidth);
+        for (int k = 0; k < 3; ++k)
+            m_docConfig.syntaxMasks[k] = c.SyntaxMask(k + 1);
+        m_docConfig.excludedExt = c.ExcludeExt;
+        m_docConfig.autoAll = c.AutoAll;
+        break;
+    case TLoadStepId::QuickView: {
+        QMenu *qv = m_items.value(QStringLiteral("QuickView1"))->menu();
+        for (int n = 1; n <= kQuickViewCount; ++n) {
+            const TQuickViewEntry &e = c.QuickView[n - 1];
+            if (!e.InUse())
+                continue;
+            QAction *item = AddDynamicItem(qv, e.name, n, ShortcutFromText(e.hot));
+            QAction *button = AddToolButton(QuickViewButtonName(n), e.name, e.btn);
+            for (QAction *a : {item, button})
+                connect(a, &QAction::triggered, this, [this, n] { QuickViewClick(n); });
+        }
+        qv->menuAction()->setEnabled(!qv->isEmpty() && ActiveEditWindow());
+        break;
+    }
+    case TLoadStepId::FileDialogs:
+        m_docConfig.openFilter = FilterString(OpenDialogFilters(c));
+        m_docConfig.saveFilter = FilterString(SaveDialogFilters(c));
+        break;
+    case TLoadStepId::ReadTree:
+        for (int i = 0; i < kTreeStrCount; ++i) {
+            SetCut(g.treeStrings[i], c.TreeStr[i], kTreeStrWidth);
+            SetCut(g.cancelDelims[i], c.BrDelim[i], kBrDelimWidth);
+        }
+        g.messageLimit = c.MaxErrorNum;
+        m_docConfig.macroRules = c.ExtractMacro;
+        break;
+    case TLoadStepId::Editor:
+        m_docConfig.autoSave = c.AutoSaveTimerRuns();
+        m_docConfig.autoPeriod = qMax(1, c.AutoSaveIntervalMs() / 1000);
+        m_docConfig.canHL = c.canHL;
+        m_docConfig.canId = c.canId;
+        ApplyAutoSave();
+        break;
+    case TLoadStepId::Syntax1:
+    case TLoadStepId::Syntax2:
+    case TLoadStepId::Syntax3: {
+        const int k = int(step.id) - int(TLoadStepId::Syntax1) + 1;
+        const TSyntaxBuildResult built = BuildSyntaxScript(
+            g.configpath, {step.syntax.prolog, step.syntax.lang, step.syntax.epilog}, c.Name,
+            step.withMacros, MacroFileName(g.configpath, g.configfile));
+        if (!built.ok) {
+            ShowError(built.error, this);
+            break;
+        }
+        m_caseSensitive = built.caseSensitive;
+        TSyntaxMemoParser *p = m_parsers[k - 1];
+        p->SetScriptFile(built.scriptFile);
+        const TParserCompileResult r = p->Compile();
+        if (!r.ok) {
+            ShowError(step.errorText, this);
+            ShowStatus(QStringLiteral("%1 (line %2: %3)").arg(step.errorText).arg(r.line)
+                           .arg(r.reason));
+            break;
+        }
+        if (!step.styles.isEmpty())
+            p->StylesFromText(step.styles);  // a rejected text leaves the script's styles
+        break;
+    }
+    case TLoadStepId::Templates:
+        m_templates = ReadTemplateFile(step.file);
+        break;
+    case TLoadStepId::Tools: {
+        for (int row = 0; row < c.Tools.size() && row < kMaxLoadedTools; ++row) {
+            const TToolRecord &t = c.Tools[row];
+            QAction *item = AddDynamicItem(m_toolsMenu, t.Title, row, ToolShortcut(t));
+            QAction *button = AddToolButton(ToolButtonName(row), t.Title, t.Btn);
+            for (QAction *a : {item, button})
+                connect(a, &QAction::triggered, this, [this, row] { T11Click(row); });
+            if (!t.Hlp.isEmpty()) {
+                QAction *hi = AddDynamicItem(m_helpToolsMenu, ToolHelpItemCaption(t.Title), row,
+                                             ToolHelpShortcut(t));
+                QAction *hb = AddToolButton(ToolHelpButtonName(row),
+                                            ToolHelpButtonCaption(t.Title), t.Btn);
+                for (QAction *a : {hi, hb})
+                    connect(a, &QAction::triggered, this, [this, row] { ToolHelpClick(row); });
+            }
+        }
+        break;
+    }
+    case TLoadStepId::HelpFiles:
+        for (int i = 0; i < kHelpFileCount; ++i)
+            m_docConfig.helpFiles[i] = c.HelpFiles[i];
+        break;
+    case TLoadStepId::PlugIns:
+        break;  // the plug-in list is read by the plug-in loader
+    case TLoadStepId::Panels:
+        m_treeInTray = c.TreeInTray;
+        m_items.value(QStringLiteral("TreeinTray1"))->setChecked(m_treeInTray);
+        break;
+    case TLoadStepId::Finish:
+        m_wizardMenu->menuAction()->setEnabled(!m_wizardMenu->isEmpty() && ActiveEditWindow());
+        m_helpToolsMenu->menuAction()->setEnabled(!m_helpToolsMenu->isEmpty());
+        if (TEditWindow *w = ActiveEditWindow())
+            UpdateStatusBar(w->SM());
+        else
+            UpdateStatusBar(this);
+        for (TEditWindow *w : EditWindows())
+            w->SM()->SetActiveParser(w->SM()->ActiveParser());  // re-highlight with the new script
+        ShowStatus(QString::fromLatin1(kConfigLoadedStatus));
+        break;
+    }
+}
+
+void TMainWindow::QuickViewClick(int n)
+{
+    if (m_quickView)
+        m_quickView(this, n);
+    else
+        NotBuiltYet(QStringLiteral("Quick View"));
+}
+
+void TMainWindow::T11Click(int tool)
+{
+    if (m_toolRunner)
+        m_toolRunner(this, tool);
+    else
+        NotBuiltYet(QStringLiteral("Tool"));
+}
+
+void TMainWindow::ToolHelpClick(int tool)
+{
+    if (m_toolHelp)
+        m_toolHelp(this, tool);
+    else
+        NotBuiltYet(QStringLiteral("Tool help"));
+}
+
+} // namespace keldo
