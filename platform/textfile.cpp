@@ -276,27 +276,18 @@ TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TT
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return OpenFailed(fileName, file.errorString());
-    // A mapping keeps a large file out of the heap; fall back to reading.
-    QByteArray readBytes;
-    QByteArrayView bytes;
-    const qint64 size = file.size();
-    uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    if (mapped) {
-        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), size);
-    } else {
-        readBytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return OpenFailed(fileName, file.errorString());
-        bytes = readBytes;
-    }
+    // Read, not mapped: a tool may truncate the file while it loads, and a mapping
+    // would then kill the program (SIGBUS) with every open window in it.
+    const QByteArray readBytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return OpenFailed(fileName, file.errorString());
+    const QByteArrayView bytes = readBytes;
     const TTextFormat f = DetectTextFormat(bytes, fallback);
     if (format)
         *format = f;
     if (prepare)
         prepare(DecodedUtf8Size(bytes, f));
     DecodeToUtf8(bytes, f, sink);
-    if (mapped)
-        file.unmap(mapped);
     return {};
 }
 

@@ -196,6 +196,11 @@ struct TUnencodableCase {
     qint64 column;
 };
 
+std::ostream &operator<<(std::ostream &os, const TUnencodableCase &c)
+{
+    return os << c.name;
+}
+
 class TUnencodable : public ::testing::TestWithParam<TUnencodableCase> {};
 
 TEST_P(TUnencodable, RefusesBeforeTheFileIsTouched)
