@@ -32,7 +32,7 @@ delay2:	djnz	r6, delay2
 	.end
 
 [inc | Include a file (as31 reads .inc, indented)]
-	.inc	"regs.inc"
+	.inc "regs.inc"
 
 [isr | Interrupt handler that saves PSW and ACC]
 isr:	push	psw

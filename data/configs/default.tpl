@@ -11,7 +11,7 @@
  */
 
 [include | C include line]
-#include ""
+#include "board.h"
 
 [guard | C header guard]
 #ifndef NAME_H

@@ -33,6 +33,19 @@ struct ShippedCase {
     QStringList command;
 };
 
+// The file name the project tree looks for: delimiters removed, spaces (not tabs) trimmed.
+QString BareName(const QString &includeText, const TTreeSettings &s)
+{
+    auto spaces = [](QString t) {
+        while (t.startsWith(u' '))
+            t.remove(0, 1);
+        while (t.endsWith(u' '))
+            t.chop(1);
+        return t;
+    };
+    return spaces(StripFileDelimiters(spaces(includeText), s.fileDelims));
+}
+
 void PrintTo(const ShippedCase &c, std::ostream *os)
 {
     *os << c.file;
@@ -131,7 +144,7 @@ TEST_P(ShippedConfig, TreeFindsTheToolChainsIncludeLine)
     QString line = QString::fromUtf8(GetParam().includeLine);
     QString proj2;
     ASSERT_TRUE(TakeIncludeLine(line, s, proj2)) << GetParam().includeLine;
-    EXPECT_EQ(StripFileDelimiters(line, s.fileDelims).trimmed(), GetParam().included);
+    EXPECT_EQ(BareName(line, s), GetParam().included);
     // A commented-out include is no include.
     for (const QString &d : s.cancelDelims) {
         if (d.isEmpty())
@@ -139,6 +152,28 @@ TEST_P(ShippedConfig, TreeFindsTheToolChainsIncludeLine)
         QString commented = d + QStringLiteral(" ") + QString::fromUtf8(GetParam().includeLine);
         EXPECT_FALSE(TakeIncludeLine(commented, s, proj2)) << commented.toStdString();
     }
+}
+
+TEST_P(ShippedConfig, TemplateIncludeLinesNameTheirFile)
+{
+    const TTreeSettings s = TTreeSettings::FromProfile(TProfileFile(Read().fullName));
+    const QVector<TCodeTemplate> t =
+        ReadTemplateFile(TemplateFileName(ConfigsDir(), GetParam().file));
+    int includes = 0;
+    for (const TCodeTemplate &one : t) {
+        for (const QString &l : one.body.split(u'\n')) {
+            QString line = l;
+            QString proj2;
+            if (!TakeIncludeLine(line, s, proj2))
+                continue;
+            ++includes;
+            // The tree trims spaces only: a tab beside the name would become part of it.
+            const QString name = BareName(line, s);
+            EXPECT_FALSE(name.isEmpty()) << one.name.toStdString() << ": " << l.toStdString();
+            EXPECT_EQ(name, name.trimmed()) << one.name.toStdString() << ": " << l.toStdString();
+        }
+    }
+    EXPECT_GT(includes, 0) << "no template shows how this tool chain includes a file";
 }
 
 TEST_P(ShippedConfig, TemplatesParseAndTheProgramBuilds)
@@ -181,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     Configs, ShippedConfig,
     ::testing::Values(
         ShippedCase{"default.cfg", "DEFAULT", "#include \"board.h\"", "board.h", "", {}},
-        ShippedCase{"as31.cfg", "AS31 8051", "\t.inc\t\"regs.inc\"\t; registers", "regs.inc",
+        ShippedCase{"as31.cfg", "AS31 8051", "\t.inc \"regs.inc\" ; registers", "regs.inc",
                     "main.asm", {"as31", "-l", "%1"}},
         ShippedCase{"sdcc51.cfg", "SDCC 8051", "#include <8051.h> // registers", "8051.h",
                     "main.c", {"sdcc", "-mmcs51", "%1"}},
