@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -243,12 +244,10 @@ bool IsAscii(const QString &s)
     return true;
 }
 
-std::shared_ptr<TFileEvents> ScanText(const QByteArray &data, const TTreeSettings &settings)
+std::shared_ptr<TFileEvents> ScanText(const char *p, qsizetype n, const TTreeSettings &settings)
 {
     auto out = std::make_shared<TFileEvents>();
     bool moduleFound = false;
-    const char *p = data.constData();
-    const qsizetype n = data.size();
 
     // A line can only give an event when it holds a keyword or a tree string, so only those
     // lines are read. That holds for ASCII needles found by ASCII case rules, except that
@@ -385,8 +384,10 @@ private:
             return *it;
         // One stat when the name exists as written; the case-insensitive walk otherwise.
         QString r;
-        if (QFileInfo(NativeSeparators(name)).isFile()) {
-            r = NativeSeparators(name);
+        const QString native = NativeSeparators(name);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(QFile::encodeName(native).toStdString(), ec)) {
+            r = native;
         } else {
             r = ResolveExistingPath(name);
             if (!r.isEmpty() && !QFileInfo(r).isFile())
@@ -407,7 +408,17 @@ private:
             m_out.aborted = true;
             return nullptr;
         }
-        auto events = ScanText(f.readAll(), m_settings);
+        // One buffer for every file of the build; a file that reports no size is read whole.
+        const qint64 size = f.size();
+        qint64 got = 0;
+        if (size > 0) {
+            m_buffer.resize(size);
+            got = std::max<qint64>(0, f.read(m_buffer.data(), size));
+        } else {
+            m_buffer = f.readAll();
+            got = m_buffer.size();
+        }
+        auto events = ScanText(m_buffer.constData(), got, m_settings);
         m_files.insert(file, events);
         return events;
     }
@@ -418,6 +429,7 @@ private:
     std::vector<TTreeNode *> m_path;  // the root down to the node being scanned
     QHash<QString, QString> m_resolved;
     QHash<QString, std::shared_ptr<TFileEvents>> m_files;
+    QByteArray m_buffer;
 };
 
 void CollectDisplayOrder(const TTreeNode &n, std::vector<const TTreeNode *> &out)
@@ -503,6 +515,11 @@ bool TakeIncludeLine(QString &line, const TTreeSettings &settings, QString &proj
 
 QString StripFileDelimiters(const QString &name, const QString &fileDelims)
 {
+    bool any = false;
+    for (QChar c : name)
+        any = any || fileDelims.contains(c);
+    if (!any)
+        return name;
     QString out;
     out.reserve(name.size());
     for (QChar c : name)

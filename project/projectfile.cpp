@@ -65,10 +65,13 @@ QString ExpandProj2FileName(const TProjectState &st)
 
 QString ValidateFileName(const QString &name)
 {
-    static const QString bad = QStringLiteral("<>\"[]|");
     bool ok = !name.isEmpty();
-    for (QChar c : name)
-        ok = ok && !bad.contains(c);
+    for (qsizetype i = 0; ok && i < name.size(); ++i) {
+        switch (name[i].unicode()) {
+        case '<': case '>': case '"': case '[': case ']': case '|':
+            ok = false;
+        }
+    }
     return ok ? QString() : QStringLiteral("Error in filename: ") + name;
 }
 
