@@ -861,7 +861,8 @@ bool THlScript::IsNumber(const char *p, int n) const
         return true;
     if ((f & NumDecD) && last == 'd' && all(0, n - 1, IsDigit))
         return true;
-    if (n > 2 && p[0] == '0' && LowerAscii(p[1]) == 'x' && (f & NumHex0x) && all(2, n, IsHex))
+    if (n > 2 && p[0] == '0' && LowerAscii(p[1]) == 'x' && (f & NumHex0x)
+        && (all(2, n, IsHex) || ((f & NumHexH) && last == 'h' && all(2, n - 1, IsHex))))
         return true;
     if (n > 2 && p[0] == '0' && LowerAscii(p[1]) == 'b' && (f & NumBin0b) && all(2, n, isBin))
         return true;

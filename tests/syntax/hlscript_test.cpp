@@ -215,6 +215,42 @@ TEST(CompileScript, CaseSensitivityDecidesWordMatching)
     EXPECT_EQ(ClassOf(*insens, b, "MOV"), "ct_KEYWORD");
 }
 
+struct TNumberCase {
+    const char *forms;
+    const char *text;
+    bool number;
+};
+
+class NumberForms : public ::testing::TestWithParam<TNumberCase> {};
+
+TEST_P(NumberForms, WholeTokenIsANumberOrNot)
+{
+    THlCompileError e;
+    auto s = THlScript::Compile(QByteArray("%%tokens\nNumber ct_NUMBER ") + GetParam().forms + "\n", &e);
+    ASSERT_TRUE(s) << e.reason.toStdString();
+    const QByteArray text = QByteArray("x ") + GetParam().text + " y";
+    const TStyled st = Style(*s, text);
+    EXPECT_EQ(ClassOf(*s, st, GetParam().text), GetParam().number ? "ct_NUMBER" : "ct_DEFAULT")
+        << GetParam().forms << " / " << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NumberForms,
+    ::testing::Values(
+        TNumberCase{"dec", "129", true}, TNumberCase{"dec", "12a", false},
+        TNumberCase{"hexh", "0FFh", true}, TNumberCase{"hexh", "FFh", false},
+        TNumberCase{"hexh", "0FGh", false}, TNumberCase{"hex0x", "0x1F", true},
+        TNumberCase{"hex0x", "0xFFh", false}, TNumberCase{"hex0x hexh", "0XffH", true},
+        TNumberCase{"binb", "1010b", true}, TNumberCase{"binb", "1012b", false},
+        TNumberCase{"bin0b", "0b1010", true}, TNumberCase{"bin0b", "0b12", false},
+        TNumberCase{"octo", "377o", true}, TNumberCase{"octo", "17Q", true},
+        TNumberCase{"octo", "387o", false}, TNumberCase{"decd", "129d", true},
+        TNumberCase{"hexdollar", "$1F", true}, TNumberCase{"hexdollar", "$1G", false},
+        TNumberCase{"quoted", "H'1F'", true}, TNumberCase{"quoted", "B'0101'", true},
+        TNumberCase{"dotdec", ".10", true}, TNumberCase{"dec", "1_0", false},
+        TNumberCase{"c", "1.5e-3f", true}, TNumberCase{"c", "0x1Fu", true},
+        TNumberCase{"c", "10UL", true}, TNumberCase{"dec hexh binb", "0bh", true}));
+
 TEST(Tokenizer, BlockCommentStateCarriesAcrossLines)
 {
     auto s = Shipped("c51");
