@@ -337,8 +337,10 @@ TCommandLine SplitCommandLine(const TCmdText &text)
     while (n > 0 && IsBlank(script[n - 1]))
         --n;
     script.truncate(n);
-    if (!script.isEmpty() || !values.isEmpty())
+    if (!script.isEmpty() || !values.isEmpty()) {
+        line.scriptIndex = line.arguments.size();
         line.arguments << script;
+    }
     if (!values.isEmpty())
         line.arguments << BaseName(line.program) << values;
     return line;

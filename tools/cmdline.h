@@ -33,6 +33,7 @@ struct TCommandLine {
     QString program;
     QStringList arguments;
     bool viaShell = false;   // the program is a shell given a script with -c
+    int scriptIndex = -1;    // then the script's index in arguments (its parameters follow)
     bool IsEmpty() const { return program.isEmpty(); }
     QStringList All() const { return QStringList{program} + arguments; }
 };

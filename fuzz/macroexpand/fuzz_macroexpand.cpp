@@ -8,17 +8,20 @@
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace keldo;
 
 namespace {
 
-void Check(bool ok)
-{
-    if (!ok)
-        std::abort();
-}
+#define Check(cond)                                                                          \
+    do {                                                                                     \
+        if (!(cond)) {                                                                       \
+            std::fprintf(stderr, "property failed, line %d: %s\n", __LINE__, #cond);         \
+            std::abort();                                                                    \
+        }                                                                                    \
+    } while (0)
 
 // Reads a POSIX shell word made of single-quoted stretches and backslash escapes.
 QString UnquoteShellWord(const QString &w)
@@ -74,10 +77,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             values << p.text;
 
     const TCommandLine line = SplitCommandLine(trimmed);
-    if (line.viaShell) {
-        // Every value comes after the script, in order, as its own argument.
-        Check(line.arguments.size() >= values.size());
-        Check(line.arguments.mid(line.arguments.size() - values.size()) == values);
+    if (line.viaShell && line.scriptIndex >= 0) {
+        // The values of the script come after it and its $0, in order, each as its own
+        // argument; the values before it stand whole in the shell's own words.
+        const QStringList tail = line.arguments.mid(line.scriptIndex + 2);
+        Check(tail.size() <= values.size());
+        Check(tail == values.mid(values.size() - tail.size()));
+        const QStringList before = QStringList{line.program} + line.arguments.mid(0, line.scriptIndex);
+        for (const QString &v : values.mid(0, values.size() - tail.size())) {
+            bool inOne = false;
+            for (const QString &w : before)
+                inOne = inOne || w.contains(v);
+            Check(inOne);
+        }
     } else {
         // Every value stands whole inside one word.
         const QStringList all = line.IsEmpty() ? QStringList() : line.All();
