@@ -50,9 +50,10 @@ TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
     setUtf8(true);
     Send(SCI_SETEOLMODE, SC_EOL_LF);
 
+    // 15 pixels, given in points: QScintilla reads only the point size of a font.
     QFont font(QStringLiteral("Courier New"));
     font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(15);
+    font.setPointSizeF(15.0 * 72.0 / qMax(1, logicalDpiY()));
     setFont(font);
     setSelectionBackgroundColor(QColor(0, 0, 128));
     setSelectionForegroundColor(Qt::white);

@@ -285,6 +285,25 @@ TEST_F(TMemoTest, ChangeTellsWhetherTheCaretMovedOncePerEvent)
     EXPECT_EQ(spy.count(), 0);
 }
 
+TEST_F(TMemoTest, LoadingNotifiesOnce)
+{
+    Load("a\nb\nc\n");
+    m_memo.SetCaret(2, 3);
+    Settle();
+    QSignalSpy spy(&m_memo, &TSyntaxMemo::Change);
+    QSignalSpy text(&m_memo, &QsciScintilla::textChanged);
+    Load("other\n");  // caret goes to 1:1
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_TRUE(spy.at(0).at(0).toBool());
+    EXPECT_EQ(text.count(), 1);
+    EXPECT_EQ(m_memo.CaretLine(), 1);
+
+    spy.clear();
+    Load("third\n");  // caret stays at 1:1, the text changed
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_FALSE(spy.at(0).at(0).toBool());
+}
+
 TEST_F(TMemoTest, UndoAndRedoQueries)
 {
     Load("abc");
