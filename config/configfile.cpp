@@ -98,6 +98,20 @@ TToolRecord ReadTool(const TReader &in, const QString &name)
     return t;
 }
 
+// The reader drops blanks around a value and one pair of enclosing quotes. A value that
+// would lose something that way ('EXTERNAL' as a tree string, "; " as a delimiter) is
+// written inside one more pair of double quotes, which the reader then removes.
+QString Protected(const QString &v)
+{
+    if (v.isEmpty())
+        return v;
+    const bool quoted = v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'')
+        && v.back() == v.front();
+    if (quoted || v != v.trimmed())
+        return u'"' + v + u'"';
+    return v;
+}
+
 bool SameTool(const TToolRecord &a, const TToolRecord &b)
 {
     return a.Title == b.Title && a.Program == b.Program && a.WorkDir == b.WorkDir
@@ -310,7 +324,9 @@ TWriteResult WriteConfigFile(const TConfig &c, const QString &fullName)
     }
 
     TProfileFile f(ResolvePathOrSelf(fullName));
-    auto text = [&](const QString &s, const QString &k, const QString &v) { f.WriteString(s, k, v); };
+    auto text = [&](const QString &s, const QString &k, const QString &v) {
+        f.WriteString(s, k, Protected(v));
+    };
 
     text(kGeneral, QStringLiteral("Name"), c.Name);
     for (int k = 0; k < kSyntaxCount; ++k) {

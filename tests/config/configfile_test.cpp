@@ -437,6 +437,28 @@ TEST(WriteConfigFile, RoundTripKeepsEveryKey)
     EXPECT_EQ(ReadConfig(TProfileFile(dir.Path("rt.cfg")), TConfigReadMode::Dialog).Tools.size(), 2);
 }
 
+TEST(WriteConfigFile, ValuesTheReaderWouldStripAreKept)
+{
+    TTempDir dir;
+    TConfig c;
+    c.TreeStr[0] = "'EXTERNAL'";
+    c.TreeStr[1] = "\"inc\"";
+    c.BrDelim[0] = "; ";
+    c.BrDelim[1] = " --";
+    c.Name = "\"";
+    c.SearchDirs = "a\"b";
+    ASSERT_TRUE(WriteConfigFile(c, dir.Path("q.cfg")).ok());
+    const TConfig back = ReadConfigFile(dir.Path("q.cfg")).config;
+    EXPECT_EQ(back.TreeStr[0], "'EXTERNAL'");
+    EXPECT_EQ(back.TreeStr[1], "\"inc\"");
+    EXPECT_EQ(back.BrDelim[0], "; ");
+    EXPECT_EQ(back.BrDelim[1], " --");
+    EXPECT_EQ(back.Name, "\"");
+    EXPECT_EQ(back.SearchDirs, "a\"b");
+    // Plain values are written as they are.
+    EXPECT_TRUE(dir.Read("q.cfg").contains("\r\nSearchDirs=a\"b\r\n"));
+}
+
 TEST(WriteConfigFile, ToolListAndListedToolSectionsAreWrittenAfresh)
 {
     TTempDir dir;
