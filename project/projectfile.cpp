@@ -240,6 +240,14 @@ int RestoredTrayHeight(int clientHeight, int toolStripHeight, int currentTrayHei
     return currentTrayHeight > quarter ? currentTrayHeight : quarter;
 }
 
+TOpenKind OpenProjectKind(const QString &chosenName)
+{
+    const QString ext = ExtensionOf(chosenName).toLower();
+    if (ext.isEmpty() || ext == QLatin1String(".pro"))
+        return TOpenKind::Project;
+    return IsPlainTextName(chosenName) ? TOpenKind::PlainText : TOpenKind::Source;
+}
+
 TOpenAsProject OpenFileAsProject(const QString &chosenName, const QString &defExt,
                                  TProjectState &st)
 {

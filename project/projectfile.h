@@ -105,7 +105,12 @@ int RestoredTrayHeight(int clientHeight, int toolStripHeight, int currentTrayHei
 // The extensions that open as Plain Text (".txt", ".me", ".lst", ".ini", ".jrn", ".diz").
 bool IsPlainTextName(const QString &fileName);
 
-// ---- Open File As Project, Define ----
+// ---- Open Project, Open File As Project, Define ----
+
+// What Open Project does with the chosen name, by its extension in small letters: none or
+// ".pro" is a project, the plain-text extensions open as Plain Text, the rest by syntax.
+enum class TOpenKind { Project, PlainText, Source };
+TOpenKind OpenProjectKind(const QString &chosenName);
 
 struct TOpenAsProject {
     enum Kind {

@@ -315,6 +315,15 @@ TEST_F(ProjectFileTest, OpenFileAsProjectMakesAProjectInPlaceWithoutAsking)
     EXPECT_EQ(ResolveProjectPath(ExpandProjFileName(st)), main);
 }
 
+TEST(OpenProjectKind, ExtensionInSmallLettersDecides)
+{
+    EXPECT_EQ(OpenProjectKind("/p/BLINKY"), TOpenKind::Project);
+    EXPECT_EQ(OpenProjectKind("/p/blinky.PRO"), TOpenKind::Project);
+    EXPECT_EQ(OpenProjectKind("/p.d/README.Txt"), TOpenKind::PlainText);
+    EXPECT_EQ(OpenProjectKind("/p/x.diz"), TOpenKind::PlainText);
+    EXPECT_EQ(OpenProjectKind("/p.pro/main.a51"), TOpenKind::Source);
+}
+
 TEST(OpenFileAsProject, ExtensionDecides)
 {
     struct Case {
