@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <iconv.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace keldo;
@@ -441,4 +443,70 @@ TEST_F(TTextFileTest, HardLinkedFileIsWrittenInPlace)
         EXPECT_EQ(after.st_mode & 07777, 0604u);
     }
     EXPECT_EQ(Entries(m_dir.path()), (QStringList{"one.asm", "two.asm"}));
+}
+
+// --- another user's files (needs root to play that user) ---
+
+// Runs f as the unprivileged user "nobody" in a child process; returns its exit code.
+int AsNobody(const std::function<int()> &f)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(f());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+TEST_F(TTextFileTest, AnotherUsersFilesKeepOwnerOrRefuse)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::chmod(root.constData(), 0755), 0);
+    QDir(m_dir.path()).mkdir("open");    // anyone may create files here
+    QDir(m_dir.path()).mkdir("closed");  // only root may
+    ::chmod(QFile::encodeName(Path("open")).constData(), 0777);
+    ::chmod(QFile::encodeName(Path("closed")).constData(), 0755);
+    const struct {
+        const char *why;
+        QString name;
+        mode_t mode;        // of the existing root-owned file; 0: no file
+        bool saved;
+    } cases[] = {
+        // Replacing would make the file nobody's: rewritten in place instead.
+        {"writable file of another owner", Path("open/theirs.asm"), 0666, true},
+        // No temporary file possible beside it: rewritten in place.
+        {"writable file in a closed directory", Path("closed/shared.asm"), 0666, true},
+        {"file without write permission for us", Path("closed/mine.asm"), 0644, false},
+        {"new file in a closed directory", Path("closed/new.asm"), 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const QByteArray n = QFile::encodeName(c.name);
+        if (c.mode) {
+            WriteBytes(c.name, "old\n");
+            ASSERT_EQ(::chmod(n.constData(), c.mode), 0);
+        }
+        const struct stat before = Stat(c.name);
+        const int rc = AsNobody([&] {
+            const TTextFileResult r = WriteFileAtomic(c.name, {QByteArrayView("new text\n")});
+            return r.ok() ? 0 : (r.kind == TTextFileResult::CreateFailed ? 1 : 2);
+        });
+        ASSERT_EQ(rc, c.saved ? 0 : 1);
+        if (c.mode) {
+            const struct stat after = Stat(c.name);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, 0u);
+            EXPECT_EQ(after.st_mode & 07777, c.mode);
+            EXPECT_EQ(ReadBytes(c.name), c.saved ? QByteArray("new text\n") : QByteArray("old\n"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(c.name));
+        }
+    }
+    EXPECT_EQ(Entries(Path("open")), QStringList{"theirs.asm"});
+    EXPECT_EQ(Entries(Path("closed")), (QStringList{"mine.asm", "shared.asm"}));
 }
