@@ -154,6 +154,22 @@ TEST_P(ShippedConfig, TreeFindsTheToolChainsIncludeLine)
     }
 }
 
+TEST_P(ShippedConfig, TreeFindsTheToolChainsHeadersInTheSearchDirectories)
+{
+    const TTreeSettings s = TTreeSettings::FromProfile(TProfileFile(Read().fullName));
+    if (s.searchDirs.isEmpty())
+        return;  // nothing to look for outside the project
+    if (GetParam().command.isEmpty()
+        || QStandardPaths::findExecutable(GetParam().command.first()).isEmpty())
+        GTEST_SKIP() << "the tool chain is not installed";
+    TTempDir project;
+    TProjectState st;
+    st.projtpath = project.Path();
+    st.projname = QStringLiteral("main");
+    const QString found = OpenIncludedFile(GetParam().included, st, s);
+    EXPECT_FALSE(found.isEmpty()) << GetParam().included << " in " << s.searchDirs.toStdString();
+}
+
 TEST_P(ShippedConfig, TemplateIncludeLinesNameTheirFile)
 {
     const TTreeSettings s = TTreeSettings::FromProfile(TProfileFile(Read().fullName));
