@@ -38,6 +38,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     BuildSpeedBar();
     BuildStatusBar();
     CreateParsers();
+    WireProjects();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);

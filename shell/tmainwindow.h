@@ -36,6 +36,9 @@ struct TConfig;
 struct TConfigResult;
 struct TLoadStep;
 struct TCodeTemplate;
+struct TProjectState;
+struct TTreeSettings;
+struct TWindowSnapshot;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -74,6 +77,20 @@ public:
     bool LoadProject(const QString &projectFile);
     void NoteLastProject();
     void RememberProject();
+
+    // ---- Projects (tmainwindow_project.cpp) ----
+    bool LoadProjectImpl(const QString &projectFile);
+    void RememberProjectImpl();
+    void RestoreProjectStateUi();
+    void BuildProjectTreeUi();         // Project > Tree, Refresh
+    void TreeOpenCurrent();            // F3 and Enter in the tree
+    void OpenProject1Click();
+    void OpenFileAsProject1Click();
+    void FillReopenMenu();
+    TProjectState ProjState() const;
+    void StoreProjState(const TProjectState &st);
+    QTreeWidget *Tree() const { return m_tree; }
+    QListWidget *MessBox() const { return m_messBox; }
 
     // ---- Configuration (tmainwindow_config.cpp) ----
     const TConfig &Config() const { return *m_configPtr; }
@@ -191,6 +208,10 @@ private:
     void ApplyPanelPages();
     void RunDocumentFile(const QString &name);
     void CreateParsers();
+    void WireProjects();
+    TTreeSettings TreeSettings() const;
+    TWindowSnapshot Snapshot() const;
+    void ShowErrors(const QStringList &errors);
     void RemoveDynamicEntries();
     void ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded);
     QAction *AddDynamicItem(QMenu *menu, const QString &caption, int tag, const QString &shortcut);

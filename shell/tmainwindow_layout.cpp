@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTabBar>
@@ -123,6 +124,21 @@ void TMainWindow::WinCloseTray()
 
 bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_tree && event->type() == QEvent::ShortcutOverride) {
+        // F3 in the tree opens the node, not the Open File dialog.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_F3 || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            event->accept();
+            return true;
+        }
+    }
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F3) {
+            TreeOpenCurrent();
+            return true;
+        }
+    }
     if (watched == m_panels[0] && event->type() == QEvent::MouseButtonPress) {
         if (m_traysAvailable && (m_treeInTray || m_messBox->count() > 0)) {
             if (TrayHeight() > 9)

@@ -183,10 +183,18 @@ QString TSyntaxMemo::LineText(int line) const
 {
     if (!ValidLine(line))
         return {};
-    const long start = Send(SCI_POSITIONFROMLINE, line - 1);
-    const long end = Send(SCI_GETLINEENDPOSITION, line - 1);
-    const QByteArrayView t = TextUtf8();
-    return QString::fromUtf8(t.data() + start, end - start);
+    return Range(Send(SCI_POSITIONFROMLINE, line - 1), Send(SCI_GETLINEENDPOSITION, line - 1));
+}
+
+QString TSyntaxMemo::Range(long from, long to) const
+{
+    // A copy of the range: asking for the whole text's pointer would move Scintilla's
+    // gap to the end, a memmove of the document at every call after an edit.
+    if (to <= from)
+        return {};
+    QByteArray buf(to - from + 1, Qt::Uninitialized);
+    const long n = SendScintilla(SCI_GETTEXTRANGE, from, to, buf.data());
+    return QString::fromUtf8(buf.constData(), qBound(0L, n, to - from));
 }
 
 // --- files ---
@@ -347,10 +355,7 @@ void TSyntaxMemo::SetSelLength(qint64 length)
 
 QString TSyntaxMemo::SelText() const
 {
-    const long from = Send(SCI_GETSELECTIONSTART);
-    const long to = Send(SCI_GETSELECTIONEND);
-    const QByteArrayView t = TextUtf8();
-    return QString::fromUtf8(t.data() + from, to - from);
+    return Range(Send(SCI_GETSELECTIONSTART), Send(SCI_GETSELECTIONEND));
 }
 
 void TSyntaxMemo::SetSelText(const QString &text)

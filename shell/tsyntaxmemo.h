@@ -186,6 +186,7 @@ private:
     {
         return SendScintilla(msg, wParam, lParam);
     }
+    QString Range(long from, long to) const;  // Scintilla positions
     void BeginReplace(qsizetype sizeHint);
     void AppendUtf8(const char *bytes, qsizetype size);
     void EndReplace();

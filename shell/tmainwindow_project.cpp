@@ -1,0 +1,299 @@
+// Projects on the main window: LoadProject, the recorded state, the include tree in the
+// tray, Open Project, Open File As Project and the Reopen submenu.
+#include "shell/tmainwindow.h"
+
+#include "config/configfile.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "project/includescan.h"
+#include "project/projectfile.h"
+#include "project/recentlists.h"
+#include "shell/globals.h"
+#include "shell/teditwindow.h"
+#include "shell/tsyntaxmemo.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSplitter>
+#include <QTreeWidget>
+
+namespace keldo {
+
+TProjectState TMainWindow::ProjState() const
+{
+    const TGlobals &g = G();
+    TProjectState st;
+    st.projtpath = g.projtpath;
+    st.projname = g.projname;
+    st.projext = g.projext;
+    st.proj2name = g.proj2name;
+    st.configfile = g.configfile;
+    return st;
+}
+
+void TMainWindow::StoreProjState(const TProjectState &st)
+{
+    TGlobals &g = G();
+    SetCut(g.projtpath, st.projtpath, kPathCap);
+    SetCut(g.projname, st.projname);
+    SetCut(g.projext, st.projext);
+    SetCut(g.proj2name, st.proj2name);
+    SetCut(g.configfile, st.configfile);
+}
+
+TTreeSettings TMainWindow::TreeSettings() const
+{
+    TTreeSettings s;
+    const TGlobals &g = G();
+    for (int i = 0; i < 6; ++i) {
+        s.treeStrings << g.treeStrings[i];
+        s.cancelDelims << g.cancelDelims[i];
+    }
+    s.fileDelims = m_config.Delimetr;
+    s.expanded = m_config.Expanded;
+    s.searchDirs = m_config.SearchDirs;
+    s.excludeExt = m_config.ExcludeExt;
+    return s;
+}
+
+void TMainWindow::ShowErrors(const QStringList &errors)
+{
+    for (const QString &e : errors)
+        ShowError(e, this);
+}
+
+TWindowSnapshot TMainWindow::Snapshot() const
+{
+    TWindowSnapshot snap;
+    for (TEditWindow *w : EditWindows())
+        snap.files << w->FileName();
+    snap.trayHeight = TrayHeight();
+    snap.treePanelWidth = m_treePanel->isVisible() ? m_treeWidth + 10 : 9;
+    snap.treeStripWidth = 9;
+    snap.rememberedTreeW = m_treeWidth;
+    return snap;
+}
+
+bool TMainWindow::LoadProjectImpl(const QString &projectFile)
+{
+    if (!G().projname.isEmpty())
+        SaveAllClick();
+    if (!CloseAll1Click())
+        return false;  // a window the user kept open: the old project stays around it
+    TProjectState st = ProjState();
+    const TProjectResult read = ReadProjectFile(ResolveProjectPath(projectFile), st);
+    ShowErrors(read.errors);
+    if (!read.ok) {
+        StoreProjState(TProjectState{{}, {}, {}, {}, st.configfile});
+        return false;
+    }
+    StoreProjState(st);
+    LoadConfig();
+    m_panels[5]->setText(G().projname);
+    NoteLastProject();
+    BuildProjectTreeUi();
+    WinTree();
+    OpenEditWindow(ExpandProjFileName(ProjState()), true);
+    RestoreProjectStateUi();
+    return true;
+}
+
+void TMainWindow::RememberProjectImpl()
+{
+    const TProjectState st = ProjState();
+    if (!st.IsOpen())
+        return;
+    TRecentLists lists{G().recentProjects, G().recentFiles};
+    const TProjectResult r = keldo::RememberProject(st, lists, G().exepath, Snapshot());
+    G().recentProjects = lists.projects;
+    G().recentFiles = lists.files;
+    ShowErrors(r.errors);
+}
+
+void TMainWindow::RestoreProjectStateUi()
+{
+    const TRestorePlan plan = RestoreProjectState(ProjState());
+    if (!plan.applies)
+        return;
+    for (const TRestoreStep &s : plan.steps) {
+        if (!s.error.isEmpty())
+            ShowError(s.error, this);
+        else if (!s.file.isEmpty())
+            OpenEditWindow(s.file, s.bySyntax);
+    }
+    if (plan.trayOpen)
+        SetTrayHeight(RestoredTrayHeight(FreeHeight(), 0, TrayHeight()));
+    else
+        SetTrayHeight(0);
+    m_treeWidth = plan.treeW;
+    m_treePanel->setVisible(plan.treeOpen);
+    m_panels[0]->update();
+}
+
+void TMainWindow::BuildProjectTreeUi()
+{
+    TProjectState st = ProjState();
+    const TProjectTree tree = BuildProjectTree(st, TreeSettings());
+    StoreProjState(st);  // the scan may have found a second project file
+    ShowErrors(tree.errors);
+    m_tree->clear();
+    std::function<void(QTreeWidgetItem *, const TTreeNode &)> add =
+        [&](QTreeWidgetItem *parent, const TTreeNode &n) {
+            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+            item->setText(0, n.text);
+            item->setData(0, Qt::UserRole, n.file);
+            item->setData(0, Qt::UserRole + 1, int(n.kind));
+            QString icon = QStringLiteral("text-x-generic");
+            switch (n.kind) {
+            case TTreeNode::Root: icon = QStringLiteral("folder-open"); break;
+            case TTreeNode::Part: icon = QStringLiteral("folder"); break;
+            case TTreeNode::SecondProcess: icon = QStringLiteral("run-build"); break;
+            default: break;
+            }
+            if (n.repeated) {
+                // A repeated include is shown, not scanned again: mark it so it reads as such.
+                icon = QStringLiteral("edit-redo");
+                QFont f = item->font(0);
+                f.setItalic(true);
+                item->setFont(0, f);
+                item->setForeground(0, QColor(0x80, 0x80, 0x80));
+                item->setToolTip(0, n.text + QStringLiteral(" (included before)"));
+            } else if (n.file.isEmpty() && n.kind == TTreeNode::Include) {
+                item->setForeground(0, QColor(0xC0, 0x00, 0x00));
+                item->setToolTip(0, n.text + QStringLiteral(" (not found)"));
+            }
+            item->setIcon(0, QIcon::fromTheme(icon));
+            for (const TTreeNode &c : n.children)
+                add(item, c);
+        };
+    for (const TTreeNode &n : tree.nodes)
+        add(nullptr, n);
+    if (tree.expanded)
+        m_tree->expandAll();
+    else if (m_tree->topLevelItemCount() > 0)
+        m_tree->topLevelItem(0)->setExpanded(true);
+}
+
+void TMainWindow::TreeOpenCurrent()
+{
+    QTreeWidgetItem *item = m_tree->currentItem();
+    if (!item)
+        return;
+    const bool first = m_tree->indexOfTopLevelItem(item) == 0;
+    const TTreeOpen o = TreeNodeOpen(item->text(0), first, ProjState(), TreeSettings());
+    switch (o.kind) {
+    case TTreeOpen::Nothing:
+        break;
+    case TTreeOpen::Shell:
+        RunDocumentFile(o.file);
+        break;
+    case TTreeOpen::Edit:
+        if (TEditWindow *w = FindWindowByDocName(o.documentName))
+            m_mdi->setActiveSubWindow(w);
+        else if (!o.file.isEmpty())
+            OpenEditWindow(o.file, true);
+        break;
+    }
+}
+
+void TMainWindow::OpenProject1Click()
+{
+    int index = 1;
+    const QString name = OpenFileDialog(QStringLiteral("Open Project"), G().projtpath,
+                                        m_docConfig.openFilter, &index, this);
+    if (!name.isEmpty()) {
+        const QString bad = ValidateFileName(name);
+        if (!bad.isEmpty()) {
+            ShowError(bad, this);
+            return;
+        }
+        const QString ext = QFileInfo(name).suffix().toLower();
+        if (TEditWindow *w = FindWindowByDocName(name))
+            m_mdi->setActiveSubWindow(w);
+        else if (ext.isEmpty() || ext == QLatin1String("pro"))
+            LoadProject(name);
+        else
+            OpenEditWindow(name, !IsPlainTextName(name));
+    }
+    NoteLastProject();
+}
+
+void TMainWindow::OpenFileAsProject1Click()
+{
+    int index = 1;
+    const QString name = OpenFileDialog(QStringLiteral("Open As Project"), G().projtpath,
+                                        m_docConfig.openFilter, &index, this);
+    if (!name.isEmpty()) {
+        TProjectState st = ProjState();
+        const TOpenAsProject r = OpenFileAsProject(name, G().defext, st);
+        ShowErrors(r.errors);
+        switch (r.kind) {
+        case TOpenAsProject::Invalid:
+            break;
+        case TOpenAsProject::LoadProject:
+            LoadProject(r.file);
+            break;
+        case TOpenAsProject::MadeProject:
+            StoreProjState(st);
+            NoteLastProject();
+            BuildProjectTreeUi();
+            OpenEditWindow(ExpandProjFileName(st), true);
+            break;
+        case TOpenAsProject::NotValidType:
+            MessageDlg(QStringLiteral("Not valid file type"), TMsgType::Information, mbCancel, this);
+            break;
+        }
+    }
+    m_panels[5]->setText(G().projname);
+}
+
+void TMainWindow::FillReopenMenu()
+{
+    m_reopenMenu->clear();
+    const TRecentLists lists{G().recentProjects, G().recentFiles};
+    for (const TReopenItem &it : BuildReopenMenu(lists, ProjState())) {
+        if (it.separator) {
+            m_reopenMenu->addSeparator();
+            continue;
+        }
+        QAction *a = m_reopenMenu->addAction(it.caption);
+        const int tag = it.tag;
+        a->setProperty("tag", tag);
+        connect(a, &QAction::triggered, this, [this, tag] {
+            const TReopenChoice c = DecodeReopenTag(tag, {G().recentProjects, G().recentFiles});
+            if (c.kind == TReopenChoice::Project)
+                LoadProject(c.name);
+            else if (c.kind == TReopenChoice::File)
+                OpenEditWindow(c.name, true);
+        });
+    }
+}
+
+void TMainWindow::WireProjects()
+{
+    m_projectLoader = [](TMainWindow *w, const QString &f) { return w->LoadProjectImpl(f); };
+    m_projectRemember = [](TMainWindow *w) { w->RememberProjectImpl(); };
+    m_projectFileWriter = [](TMainWindow *w) {
+        const TProjectState st = w->ProjState();
+        w->ShowErrors(WriteProjectFile(ExpandProjName(st), st).errors);
+    };
+    auto rewire = [this](const char *item, void (TMainWindow::*handler)()) {
+        QAction *a = m_items.value(QString::fromLatin1(item));
+        disconnect(a, &QAction::triggered, this, nullptr);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    rewire("OpenProject1", &TMainWindow::OpenProject1Click);
+    rewire("OpenFileAsProject1", &TMainWindow::OpenFileAsProject1Click);
+    rewire("Tree1", &TMainWindow::BuildProjectTreeUi);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &TMainWindow::FillReopenMenu);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeOpenCurrent(); });
+    m_tree->installEventFilter(this);
+}
+
+} // namespace keldo
