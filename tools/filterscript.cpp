@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "tools/messages.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -705,7 +706,7 @@ namespace {
 // Reads a file in large blocks and hands out its lines (LF or CRLF) as byte views.
 class TLineReader {
 public:
-    explicit TLineReader(QFile &f) : m_file(f) {}
+    explicit TLineReader(QIODevice &f) : m_file(f) {}
     bool Next(QByteArrayView *line)
     {
         for (;;) {
@@ -743,7 +744,7 @@ public:
 
 private:
     static constexpr qsizetype kBlock = 1 << 16;
-    QFile &m_file;
+    QIODevice &m_file;
     QByteArray m_buf;
     qsizetype m_pos = 0;
     bool m_eof = false;
@@ -788,16 +789,32 @@ TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &i
         r.message = script.CompileError();
         return r;
     }
+    QFile inFile(inputFile);
+    if (!inFile.open(QIODevice::ReadOnly)) {
+        r.status = TFilterRunStatus::Failed;
+        r.message = inFile.errorString();
+        return r;
+    }
+    // A tool that writes its output straight into the error file: creating the error file
+    // would empty the input before it is read, so read it first.
+    QBuffer inCopy;
+    QIODevice *inDevice = &inFile;
+    const QString canonicalIn = QFileInfo(inputFile).canonicalFilePath();
+    if (!canonicalIn.isEmpty() && canonicalIn == QFileInfo(errorFile).canonicalFilePath()) {
+        inCopy.setData(inFile.readAll());
+        if (inFile.error() != QFileDevice::NoError) {
+            r.status = TFilterRunStatus::Failed;
+            r.message = inFile.errorString();
+            return r;
+        }
+        inFile.close();
+        inCopy.open(QIODevice::ReadOnly);
+        inDevice = &inCopy;
+    }
     QFile out(errorFile);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         r.status = TFilterRunStatus::Failed;
         r.message = UnableToWrite(errorFile);
-        return r;
-    }
-    QFile in(inputFile);
-    if (!in.open(QIODevice::ReadOnly)) {
-        r.status = TFilterRunStatus::Failed;
-        r.message = in.errorString();
         return r;
     }
     QByteArray pending;
@@ -808,7 +825,7 @@ TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &i
         pending.clear();
         return ok;
     };
-    TLineReader reader(in);
+    TLineReader reader(*inDevice);
     QByteArrayView raw;
     while (reader.Next(&raw)) {
         const TFilterLineResult line = script.Run(DecodeToolLine(raw));
@@ -832,7 +849,7 @@ TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &i
     }
     if (reader.Failed() && r.status == TFilterRunStatus::Done) {
         r.status = TFilterRunStatus::Failed;
-        r.message = in.errorString();
+        r.message = inDevice->errorString();
     }
     if (!flush() || !out.flush()) {
         r.status = TFilterRunStatus::Failed;

@@ -429,6 +429,15 @@ TEST_F(FilterRunTest, ExistingErrorFileIsReplaced)
     EXPECT_EQ(ReadAll(m_p.errorFile), "one\ntwo\n");
 }
 
+TEST_F(FilterRunTest, InputThatIsTheErrorFileIsReadBeforeItIsReplaced)
+{
+    WriteFile(m_p.errorFile, "raw 1\nraw 2\n");
+    WriteFile(Path("configs/COPY.MSF"), "OUTPUT = $CONCAT(\"E * \",INPUT)\n");
+    m_p.input = m_p.errorFile;
+    ASSERT_EQ(RunFilterScript(m_p).status, TFilterRunStatus::Done);
+    EXPECT_EQ(ReadAll(m_p.errorFile), "E * raw 1\nE * raw 2\n");
+}
+
 TEST_F(FilterRunTest, UnwritableErrorFileFails)
 {
     m_p.errorFile = Path("no-such-dir/$KELDO.ERR");
