@@ -35,6 +35,19 @@ constexpr int kSigTerm = 15;
 constexpr int kSigKill = 9;
 #endif
 
+#ifdef Q_OS_UNIX
+// True while any member of the group is left (zombies count until reaped).
+bool GroupAlive(qint64 group)
+{
+    return group > 1 && (::kill(pid_t(-group), 0) == 0 || errno == EPERM);
+}
+#else
+bool GroupAlive(qint64)
+{
+    return false;
+}
+#endif
+
 } // namespace
 
 TProcess::TProcess(QObject *parent) : QObject(parent) { }
@@ -42,7 +55,7 @@ TProcess::TProcess(QObject *parent) : QObject(parent) { }
 TProcess::~TProcess()
 {
     // A stopped group that is still there gets no second chance when its owner goes.
-    if (m_stopped)
+    if (m_stopped && GroupAlive(m_group))
         KillGroup(kSigKill);
 }
 
@@ -128,21 +141,6 @@ void TProcess::KillGroup(int signal)
 #endif
 }
 
-namespace {
-
-#ifdef Q_OS_UNIX
-bool GroupAlive(qint64 group)
-{
-    return group > 1 && (::kill(pid_t(-group), 0) == 0 || errno == EPERM);
-}
-#else
-bool GroupAlive(qint64)
-{
-    return false;
-}
-#endif
-
-} // namespace
 
 int TProcess::WaitForEnd()
 {

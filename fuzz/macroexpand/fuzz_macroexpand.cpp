@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } else {
         // Every value stands whole inside one word.
-        const QStringList all = line.IsEmpty() ? QStringList() : line.All();
+        const QStringList all = line.All();   // the program may be an empty word ("")
         for (const QString &v : values) {
             bool inOne = false;
             for (const QString &w : all)
