@@ -584,7 +584,9 @@ bool THlCompiler::Finish()
         std::string t = w.text.toStdString();
         for (char &c : t)
             c = char(s.m_fold[uint8_t(c)]);
-        bool plain = !w.anywhere && (s.m_flags[uint8_t(t[0])] & THlScript::WordStart);
+        // Long words go with the literals: the look-up folds into a fixed buffer.
+        bool plain = !w.anywhere && t.size() < 256
+                     && (s.m_flags[uint8_t(t[0])] & THlScript::WordStart);
         for (size_t i = 1; plain && i < t.size(); ++i)
             plain = s.m_flags[uint8_t(t[i])] & THlScript::WordChar;
         if (plain) {
@@ -1002,6 +1004,10 @@ uint8_t THlScript::StyleLine(const char *text, int length, int &state, uint8_t *
 {
     int pos = 0;
     bool preprocessor = false;
+    // A state left by another script (the editor's line states outlive a recompile).
+    if ((state & kBlockMask) > int(m_blockComments.size())
+        || ((state & kContainerMask) >> kContainerShift) > int(m_containers.size()))
+        state = 0;
 
     if (state & kBlockMask) {
         const TPair &b = m_blockComments[size_t((state & kBlockMask) - 1)];

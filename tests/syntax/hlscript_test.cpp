@@ -251,6 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
         TNumberCase{"c", "1.5e-3f", true}, TNumberCase{"c", "0x1Fu", true},
         TNumberCase{"c", "10UL", true}, TNumberCase{"dec hexh binb", "0bh", true}));
 
+TEST(Tokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
+{
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    QByteArray text;
+    const char pieces[] = "/*'\"#;:.$@<>-H'0x1Fh \t\\\n";
+    for (int i = 0; i < 200000; ++i)
+        text += (next() >> 16) % 3 == 0 ? char(next() >> 8) : pieces[(next() >> 16) % (sizeof pieces - 1)];
+    for (const char *stem : {"std", "asm51", "c51", "pic", "avr"}) {
+        auto s = Shipped(stem);
+        ASSERT_TRUE(s);
+        const TStyled st = Style(*s, text);
+        for (uint8_t c : st.classes)
+            ASSERT_LT(c, s->Classes().size()) << stem;
+    }
+    // A state from a script with more rules than this one is dropped, not followed.
+    auto plain = THlScript::PlainText();
+    int state = 5 | (3 << THlScript::kContainerShift);
+    uint8_t classes[4];
+    plain->StyleLine("abcd", 4, state, classes);
+    EXPECT_EQ(state, 0);
+}
+
 TEST(Tokenizer, BlockCommentStateCarriesAcrossLines)
 {
     auto s = Shipped("c51");
