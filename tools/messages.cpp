@@ -142,6 +142,40 @@ TMessageLoad LoadMessages(const QString &errorFile, int limit)
     return r;
 }
 
+TMessageLoad TMessageTray::Load(const QString &errorFile)
+{
+    TMessageLoad r = LoadMessages(errorFile, limit);
+    if (r.found) {
+        messages = r.messages;
+        count = r.count;
+    }
+    return r;
+}
+
+void TMessageTray::SetGrepHits(const QStringList &hits, int searchLength)
+{
+    messages = hits;
+    grepHighlight = true;
+    searchTextLength = searchLength;
+}
+
+void TMessageTray::Clear()
+{
+    messages.clear();
+}
+
+std::optional<TLineRange> JumpHighlight(const TMessageTray &tray, const TMessage &message,
+                                        int lineLength)
+{
+    if (!tray.grepHighlight || !message.hasMarker)
+        return std::nullopt;
+    const auto n = message.Line();
+    const auto c = message.Column();
+    if (!n || !c || *n < 1)
+        return std::nullopt;
+    return GrepHighlightRange(*n, *c, tray.searchTextLength, lineLength);
+}
+
 TLineRange MarkRangeInLine(const QString &lineText, int column)
 {
     const int len = int(lineText.size());

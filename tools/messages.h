@@ -47,6 +47,28 @@ struct TMessageLoad {
 // skipped like empty ones. LF and CRLF line ends; UTF-8, or Latin-1 for lines that are not.
 TMessageLoad LoadMessages(const QString &errorFile, int limit);
 
+// What the tray holds besides its list control: the messages, their count, the limit,
+// and the find-in-files highlight mode.
+struct TMessageTray {
+    QStringList messages;
+    int count = 0;               // what the latest load read; shown in the status bar
+    int limit = 100;             // MaxErrorNum; 100 until a configuration is loaded
+    bool grepHighlight = false;  // the tray holds find-in-files hits
+    int searchTextLength = 0;    // length of the text find in files searched
+
+    // LoadMessages into the tray: a missing error file leaves messages and count as they
+    // were; a found one replaces both.
+    TMessageLoad Load(const QString &errorFile);
+    // Every tool command starts by leaving the grep highlight mode.
+    void StartToolCommand() { grepHighlight = false; }
+    // Find in files lists its hits (the message count is the tools' and stays).
+    void SetGrepHits(const QStringList &hits, int searchLength);
+    // Clear Messages.
+    void Clear();
+    // "Goto..." and "Clear Messages" are enabled only with at least one message.
+    bool HasMessages() const { return !messages.isEmpty(); }
+};
+
 // Tool output and error files come in whatever encoding a tool writes: UTF-8 when the
 // bytes are valid UTF-8, Latin-1 otherwise. A trailing CR is dropped.
 QString DecodeToolLine(QByteArrayView bytes);
@@ -66,11 +88,18 @@ struct TLineRange {
 // column c + 5 when c >= 5, or to the end of the line when c < 5. Clipped to the line.
 TLineRange MarkRangeInLine(const QString &lineText, int column);
 
+// The marking opens message.file as written (relative names against the current directory),
+// then asks for the mark in that document.
 // The mark of a message in a document of lineCount lines (lineText(i) gives the 0-based
 // line i): nothing when the message has no marker, its line or column is not a number, or
 // its line lies outside the document (such messages are skipped silently).
 std::optional<TLineRange> MessageMark(const TMessage &message, int lineCount,
                                       const std::function<QString(int)> &lineText);
+
+// The jump's found-text highlight: only in grep highlight mode, for a message with marker
+// and numeric line and column; nothing otherwise.
+std::optional<TLineRange> JumpHighlight(const TMessageTray &tray, const TMessage &message,
+                                        int lineLength);
 
 // Find-in-files highlight: columns c ... c + length - 1 of the line (column 0 counts as 1),
 // clipped to lineLength. 0-based line from the 1-based message line.

@@ -2,6 +2,7 @@
 #include "platform/ui/dialogs.h"
 #include "tools/ui/tfiltertst.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,6 +80,15 @@ TEST_F(FilterTestDialog, TextsAndControls)
     EXPECT_EQ(Get<QPushButton>("ExButton2")->text(), "E&xit");
     EXPECT_EQ(Get<QPushButton>("Button1")->text(), "&Help");
     EXPECT_EQ(dlg.property("helpContext").toInt(), 10000);
+}
+
+TEST_F(FilterTestDialog, ScriptHasFocusWhenOpened)
+{
+    TFILTER_TST fresh;
+    fresh.show();
+    QApplication::setActiveWindow(&fresh);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&fresh, 2000));
+    EXPECT_EQ(fresh.focusWidget(), fresh.findChild<QPlainTextEdit *>("Memo1"));
 }
 
 TEST_F(FilterTestDialog, TestShowsOutput)

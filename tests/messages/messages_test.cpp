@@ -149,6 +149,36 @@ TEST_F(LoadMessagesTest, NameFoundWithoutRegardToCase)
     EXPECT_EQ(r.count, 1);
 }
 
+TEST_F(LoadMessagesTest, TrayKeepsMessagesWhenNoErrorFile)
+{
+    TMessageTray tray;
+    tray.limit = 10;
+    tray.Load(Write("E * a.c * Line: 1,0 : one\nE * a.c * Line: 2,0 : two\n"));
+    EXPECT_EQ(tray.count, 2);
+    QFile::remove(m_tmp.filePath("$KELDO.ERR"));
+    const TMessageLoad r = tray.Load(m_tmp.filePath("$KELDO.ERR"));
+    EXPECT_FALSE(r.found);
+    EXPECT_EQ(tray.count, 2);
+    EXPECT_EQ(tray.messages.size(), 2);
+    tray.Load(Write("\n"));
+    EXPECT_EQ(tray.count, 0);
+    EXPECT_FALSE(tray.HasMessages());
+}
+
+TEST(MessageTray, GrepHighlightOnlyUntilNextToolCommand)
+{
+    TMessageTray tray;
+    EXPECT_EQ(tray.limit, 100);
+    tray.SetGrepHits({"Grep * main.c * LINE: 3,5 : int value;"}, 5);
+    const TMessage hit = ParseMessage(tray.messages[0]);
+    EXPECT_EQ(JumpHighlight(tray, hit, 20), (TLineRange{2, 4, 9}));
+    tray.StartToolCommand();
+    EXPECT_FALSE(JumpHighlight(tray, hit, 20));  // the same hit now only moves the caret
+    EXPECT_TRUE(tray.HasMessages());
+    tray.Clear();
+    EXPECT_FALSE(tray.HasMessages());
+}
+
 // ---- Marks ----
 
 struct TMarkCase {
