@@ -65,6 +65,7 @@ bool TProcess::Start(const TProcessStart &start)
     m_proc = new QProcess(this);
     m_group = 0;
     m_stopped = false;
+    m_abandoned = false;
     m_failed = false;
     m_exitCode = -1;
     m_error.clear();
@@ -188,8 +189,10 @@ int TProcess::WaitForEnd()
         loop.exec();
         // Only the application quitting ends this loop otherwise; it leaves every
         // event loop, so the run gives up waiting.
-        if (!quitByUs && !ended())
+        if (!quitByUs && !ended()) {
+            m_abandoned = true;
             return -1;
+        }
     }
     return m_exitCode;
 }

@@ -41,6 +41,8 @@ public:
     qint64 ProcessId() const;   // 0 when not running
     QString ErrorString() const;
     bool WasStopped() const { return m_stopped; }
+    // The application quit while WaitForEnd waited; the program may still run.
+    bool WasAbandoned() const { return m_abandoned; }
 
     // Ends the whole process group: SIGTERM at once, SIGKILL to whatever is left after
     // graceMs. Safe to call from inside a nested wait or a timer; idempotent.
@@ -57,6 +59,7 @@ private:
     QProcess *m_proc = nullptr;
     qint64 m_group = 0;         // process group of the child (its pid)
     bool m_stopped = false;
+    bool m_abandoned = false;
     int m_graceMs = 1500;
     bool m_failed = false;
     int m_exitCode = -1;

@@ -168,7 +168,8 @@ int TToolRun::StartAndWait(const TCommandLine &line, const QString &dir, TShowMo
         proc.Stop(m_graceMs);
     const int code = proc.WaitForEnd();
     m_proc = nullptr;
-    if (proc.WasStopped() || m_stopRequested) {
+    // Stopped, or the application is quitting: nothing further of the run may start.
+    if (proc.WasStopped() || proc.WasAbandoned() || m_stopRequested) {
         m_result.stopped = true;
         return -1;
     }
