@@ -141,7 +141,8 @@ QVector<TLoadStep> LoadConfigSteps(const TConfigResult &loaded)
     add(TLoadStepId::Editor);
 
     for (int k = 1; k <= kSyntaxCount; ++k) {
-        TLoadStep &s = add(static_cast<TLoadStepId>(static_cast<int>(TLoadStepId::Syntax1) + k - 1));
+        const int id = static_cast<int>(TLoadStepId::Syntax1) + k - 1;
+        TLoadStep &s = add(static_cast<TLoadStepId>(id));
         s.status = RecompileStatus(k);
         s.errorText = ScriptErrorText(k);
         s.syntax = c.SyntaxFilesFor(k);

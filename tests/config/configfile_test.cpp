@@ -105,15 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         ToolListCase{"300 keys", ManyTools(300), ManyTitles(26), 256},
         ToolListCase{"empty first", "[ToolsList]\n1=\n2=Asm\n", {}, 0},
         ToolListCase{"blank name ends the list", "[ToolsList]\n1=Asm\n2=   \n3=X\n", {"Asm"}, 1},
-        ToolListCase{"names trimmed, keys any case", "[toolslist]\n1=  Make All  \n", {"Make All"}, 1},
+        ToolListCase{"names trimmed, keys any case", "[toolslist]\n1=  Make All  \n",
+                     {"Make All"}, 1},
         ToolListCase{"no section", "[General]\nName=A\n", {}, 0}),
-    [](const auto &info) {
-        std::string s = info.param.what;
-        for (char &ch : s)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return s;
-    });
+    [](const auto &tp) { return CaseName(tp.param.what); });
 
 TEST(ToolRecord, KeysAreTrimmedAndHotKeysDefaultToZero)
 {
@@ -169,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         WidthCase{"DefExt ASM51", "DefExt=ASM51", [](auto &c) { return c.DefExt; }, "ASM", 5},
         WidthCase{"TreeStr 45", "TreeStr3=" + Repeat('t', 45), [](auto &c) { return c.TreeStr[3]; },
                   QString(40, u't'), 45},
-        WidthCase{"BrDelim 7", "BrDelim5=1234567", [](auto &c) { return c.BrDelim[5]; }, "12345", 7},
+        WidthCase{"BrDelim 7", "BrDelim5=1234567", [](auto &c) { return c.BrDelim[5]; }, "12345",
+                  7},
         WidthCase{"Delimetr 12", "Delimetr=()<>[]{}''\"\"",
                   [](auto &c) { return c.Delimetr; }, "()<>[]{}''", 12},
         WidthCase{"ExtractMacro 100", "ExtractMacro=" + Repeat('m', 100),
@@ -188,13 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](auto &c) { return c.FileTypes[1].masks; }, QString(60, u'k'), 60},
         WidthCase{"syntax mask 40", "FileFilter32=" + Repeat('k', 60),
                   [](auto &c) { return c.SyntaxMask(3); }, QString(40, u'k'), 40}),
-    [](const auto &info) {
-        std::string s = info.param.what;
-        for (char &ch : s)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return s;
-    });
+    [](const auto &tp) { return CaseName(tp.param.what); });
 
 TEST(Width, EmptyOrMissingDelimetrIsTheThreeDefaultCharacters)
 {
@@ -287,8 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"b.prl", "b.wrd", "b.epl"}},
         SyntaxCase{"empty lang", kMain + "[Syntax1]\nprolog=b.prl\nlang=\nepilog=b.epl\n", 2,
                    {"a.prl", "a.wrd", "a.epl"}},
-        SyntaxCase{"only a prolog, others empty", kMain + "[Syntax2]\nprolog=c.prl\nlang=\nepilog=\n",
-                   3, {"a.prl", "a.wrd", "a.epl"}},
+        SyntaxCase{"only a prolog, others empty",
+                   kMain + "[Syntax2]\nprolog=c.prl\nlang=\nepilog=\n", 3,
+                   {"a.prl", "a.wrd", "a.epl"}},
         SyntaxCase{"only a prolog, others missing", kMain + "[Syntax2]\nprolog=c.prl\n", 3,
                    {"c.prl", "std.wrd", "std.epl"}},
         SyntaxCase{"all empty", kMain + "[Syntax1]\nprolog=\nlang=\nepilog=\n", 2,
@@ -298,13 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"a.prl", "", "std.epl"}},
         SyntaxCase{"section names any case", "[SYNTAX]\nPROLOG=a.prl\n[syntax1]\nLang=x.wrd\n", 2,
                    {"std.prl", "x.wrd", "std.epl"}}),
-    [](const auto &info) {
-        std::string s = info.param.what;
-        for (char &ch : s)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return s;
-    });
+    [](const auto &tp) { return CaseName(tp.param.what); });
 
 TEST(SyntaxFallback, DialogFillsEachEmptyNameFromTheMainSyntax)
 {
@@ -434,7 +419,8 @@ TEST(WriteConfigFile, RoundTripKeepsEveryKey)
     EXPECT_EQ(r.config, c);
     // The panels are the main window's; writing leaves their defaults in force.
     EXPECT_FALSE(TProfileFile(dir.Path("rt.cfg")).SectionExists("Panels"));
-    EXPECT_EQ(ReadConfig(TProfileFile(dir.Path("rt.cfg")), TConfigReadMode::Dialog).Tools.size(), 2);
+    const TProfileFile written(dir.Path("rt.cfg"));
+    EXPECT_EQ(ReadConfig(written, TConfigReadMode::Dialog).Tools.size(), 2);
 }
 
 TEST(WriteConfigFile, ValuesTheReaderWouldStripAreKept)

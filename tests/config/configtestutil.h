@@ -5,6 +5,17 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
+
+// A test name made of a case's description: letters and digits, the rest "_".
+inline std::string CaseName(const char *what)
+{
+    std::string s = what;
+    for (char &ch : s)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return s;
+}
 
 class TTempDir {
 public:

@@ -89,7 +89,8 @@ TEST(Filters, SyntaxNeedsBothDescriptionAndMasks)
               "All Files (*.*)|*.*");
     EXPECT_EQ(QtFilterString(OpenDialogFilters(c)),
               "Project Files (*.PRO);;Assembler Files (*.ASM *.INC);;"
-              "Text Files(TXT,ME,LST,INI,JRN,DIZ) (*.TXT *.ME *.LST *.INI *.JRN *.DIZ);;All Files (*)");
+              "Text Files(TXT,ME,LST,INI,JRN,DIZ) (*.TXT *.ME *.LST *.INI *.JRN *.DIZ);;"
+              "All Files (*)");
 }
 
 TEST(Filters, AllThreeSyntaxesInOrder)

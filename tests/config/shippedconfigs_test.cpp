@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"gpasm", "%1"}},
         ShippedCase{"avra.cfg", "AVRA AVR", ".include \"m8def.inc\" ; ATmega8", "m8def.inc",
                     "main.asm", {"avra", "%1"}}),
-    [](const auto &info) {
-        std::string s = info.param.file;
+    [](const auto &tp) {
+        const std::string s = tp.param.file;
         return s.substr(0, s.find('.'));
     });
 
