@@ -46,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Check(0 <= r.start && r.start <= r.end && r.end <= line.size());
         const TLineRange g = GrepHighlightRange(1, a, b, int(line.size()));
         Check(0 <= g.start && g.start <= g.end && g.end <= line.size());
+        TMessageTray tray;
+        tray.SetGrepHits({line}, b);
+        if (const auto h = JumpHighlight(tray, m, int(line.size())))
+            Check(0 <= h->start && h->start <= h->end && h->end <= line.size());
     }
     if (const auto c = JumpCaretPosition(a, b, n, lineLength)) {
         Check(c->line >= 0 && c->line < n);
