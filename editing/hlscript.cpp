@@ -693,6 +693,9 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
         QByteArray line = lines[i];
         if (line.endsWith('\r'))
             line.chop(1);
+        // Any of the joined files may start with a UTF-8 byte order mark.
+        if (line.startsWith("\xEF\xBB\xBF"))
+            line.remove(0, 3);
         m_lineNo = i + 1;
         if (m_inComment) {
             const qsizetype end = line.indexOf("*/");

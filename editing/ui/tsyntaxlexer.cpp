@@ -17,9 +17,20 @@ TSyntaxLexer::TSyntaxLexer(TSyntaxMemoParser *parser, QObject *parent)
     : QsciLexerCustom(parent)
     , m_parser(parser)
 {
-    if (parser)
+    if (parser) {
         connect(parser, &TSyntaxMemoParser::Changed, this, &TSyntaxLexer::ParserChanged);
+        connect(parser, &TSyntaxMemoParser::StylesChanged, this,
+                &TSyntaxLexer::ParserStylesChanged);
+    }
     ParserChanged();
+}
+
+void TSyntaxLexer::ParserStylesChanged()
+{
+    if (!m_parser)
+        return;
+    m_styles = m_parser->Styles();
+    ApplyStyles();
 }
 
 void TSyntaxLexer::ParserChanged()

@@ -55,6 +55,7 @@ public:
 
 private slots:
     void ParserChanged();
+    void ParserStylesChanged();
 
 private:
     int ClassOf(int style) const;

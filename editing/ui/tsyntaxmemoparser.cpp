@@ -291,7 +291,7 @@ bool TSyntaxMemoParser::StylesFromText(const QString &rawText)
     if (!ParseEffects(values[12], s.classes))
         return false;
     m_styles = s;
-    emit Changed();
+    emit StylesChanged();
     return true;
 }
 

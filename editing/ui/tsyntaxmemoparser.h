@@ -97,8 +97,10 @@ public:
     TSyntaxLexer *CreateLexer(QObject *parent = nullptr);
 
 signals:
-    // The script or the styles changed; the lexers re-read them and re-highlight.
+    // The script changed (or Refresh): the lexers take it and re-highlight their editors.
     void Changed();
+    // Only the styles changed: the lexers apply the new looks, the text keeps its styling.
+    void StylesChanged();
 
 private:
     void TakeScript(std::shared_ptr<const THlScript> script);

@@ -78,9 +78,9 @@ struct TSourceCase {
     const char *syntax;
 };
 
-class ShippedSyntax : public ::testing::TestWithParam<TSourceCase> {};
+class SyntaxShipped : public ::testing::TestWithParam<TSourceCase> {};
 
-TEST_P(ShippedSyntax, TokensGetTheirClasses)
+TEST_P(SyntaxShipped, TokensGetTheirClasses)
 {
     const QString folder = FixtureDir() + GetParam().folder + "/";
     auto s = Shipped(GetParam().syntax);
@@ -105,7 +105,7 @@ TEST_P(ShippedSyntax, TokensGetTheirClasses)
     EXPECT_GT(checked, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ShippedSyntax,
+INSTANTIATE_TEST_SUITE_P(Fixtures, SyntaxShipped,
                          ::testing::Values(TSourceCase{"asm51", "asm51"},
                                            TSourceCase{"c51", "c51"},
                                            TSourceCase{"pic", "pic"},
@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ShippedSyntax,
                                            TSourceCase{"std", "std"}),
                          [](const auto &p) { return std::string(p.param.folder); });
 
-TEST(ShippedSyntaxes, NameLineGivesTheLanguageName)
+TEST(SyntaxShippedScripts, NameLineGivesTheLanguageName)
 {
     auto s = Shipped("asm51");
     ASSERT_TRUE(s);
@@ -124,7 +124,7 @@ TEST(ShippedSyntaxes, NameLineGivesTheLanguageName)
     EXPECT_TRUE(c->CaseSensitive());
 }
 
-TEST(ShippedSyntaxes, ExtractedMacroEntriesAreHighlighted)
+TEST(SyntaxShippedScripts, ExtractedMacroEntriesAreHighlighted)
 {
     // The lines Extract Macros writes, including a name with a colon and a quote in it.
     QTemporaryDir dir;
@@ -152,9 +152,9 @@ struct TErrorCase {
     const char *reason;   // a part of the reason
 };
 
-class CompileError : public ::testing::TestWithParam<TErrorCase> {};
+class SyntaxCompileError : public ::testing::TestWithParam<TErrorCase> {};
 
-TEST_P(CompileError, NamesLineAndReason)
+TEST_P(SyntaxCompileError, NamesLineAndReason)
 {
     THlCompileError e;
     EXPECT_FALSE(THlScript::Compile(GetParam().script, &e));
@@ -163,7 +163,7 @@ TEST_P(CompileError, NamesLineAndReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CompileError,
+    Table, SyntaxCompileError,
     ::testing::Values(
         TErrorCase{"TextBeforeSection", "// c\nmov\n", 2, "before the first section"},
         TErrorCase{"UnknownSection", "%%language\r\n%%colours\r\n", 2, "unknown section"},
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"EffectsTwice", "%%effects\nct_X #000000\nct_X bold\n", 3, "twice"}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST(CompileScript, IgnoredSectionsAreSkipped)
+TEST(SyntaxCompile, IgnoredSectionsAreSkipped)
 {
     THlCompileError e;
     auto s = THlScript::Compile("%%templates\nanything at all 'x\n%%keys\n= = =\n"
@@ -201,7 +201,17 @@ TEST(CompileScript, IgnoredSectionsAreSkipped)
     EXPECT_EQ(ClassOf(*s, st, "MOV"), "ct_KEYWORD");
 }
 
-TEST(CompileScript, CaseSensitivityDecidesWordMatching)
+TEST(SyntaxCompile, ByteOrderMarksOfTheJoinedFilesAreSkipped)
+{
+    THlCompileError e;
+    auto s = THlScript::Compile("\xEF\xBB\xBF// prolog\r\n%%language\r\nName ='X'\r\n"
+                                "\xEF\xBB\xBF%%words\r\n'mov' ct_KEYWORD\r\n",
+                                &e);
+    ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
+    EXPECT_EQ(ClassOf(*s, Style(*s, "mov"), "mov"), "ct_KEYWORD");
+}
+
+TEST(SyntaxCompile, CaseSensitivityDecidesWordMatching)
 {
     const char *body = "%%words\n'Mov' ct_KEYWORD\n";
     auto sens = THlScript::Compile(QByteArray("%%language\nCase = _sensitive\n") + body, nullptr);
@@ -221,9 +231,9 @@ struct TNumberCase {
     bool number;
 };
 
-class NumberForms : public ::testing::TestWithParam<TNumberCase> {};
+class SyntaxNumberForms : public ::testing::TestWithParam<TNumberCase> {};
 
-TEST_P(NumberForms, WholeTokenIsANumberOrNot)
+TEST_P(SyntaxNumberForms, WholeTokenIsANumberOrNot)
 {
     THlCompileError e;
     auto s = THlScript::Compile(QByteArray("%%tokens\nNumber ct_NUMBER ") + GetParam().forms + "\n", &e);
@@ -235,7 +245,7 @@ TEST_P(NumberForms, WholeTokenIsANumberOrNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, NumberForms,
+    Table, SyntaxNumberForms,
     ::testing::Values(
         TNumberCase{"dec", "129", true}, TNumberCase{"dec", "12a", false},
         TNumberCase{"hexh", "0FFh", true}, TNumberCase{"hexh", "FFh", false},
@@ -251,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         TNumberCase{"c", "1.5e-3f", true}, TNumberCase{"c", "0x1Fu", true},
         TNumberCase{"c", "10UL", true}, TNumberCase{"dec hexh binb", "0bh", true}));
 
-TEST(Tokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
+TEST(SyntaxTokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
 {
     uint32_t seed = 12345;
     auto next = [&] { return seed = seed * 1103515245u + 12345u; };
@@ -274,7 +284,7 @@ TEST(Tokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
     EXPECT_EQ(state, 0);
 }
 
-TEST(Tokenizer, BlockCommentStateCarriesAcrossLines)
+TEST(SyntaxTokenizer, BlockCommentStateCarriesAcrossLines)
 {
     auto s = Shipped("c51");
     ASSERT_TRUE(s);
@@ -285,7 +295,7 @@ TEST(Tokenizer, BlockCommentStateCarriesAcrossLines)
     EXPECT_EQ(ClassOf(*s, st, "int", 2), "ct_TYPE");
 }
 
-TEST(Tokenizer, PreprocessorLineContinues)
+TEST(SyntaxTokenizer, PreprocessorLineContinues)
 {
     auto s = Shipped("c51");
     ASSERT_TRUE(s);

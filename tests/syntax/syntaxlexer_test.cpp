@@ -205,7 +205,7 @@ std::vector<std::pair<QString, QString>> Fields(const QString &text)
     return out;
 }
 
-TEST(StylesText, HasTheTwentyFourFieldsInOrder)
+TEST(SyntaxStylesText, HasTheTwentyFourFieldsInOrder)
 {
     ShippedParser sp("asm51");
     const auto f = Fields(sp.parser.StylesToText());
@@ -222,7 +222,7 @@ TEST(StylesText, HasTheTwentyFourFieldsInOrder)
     EXPECT_LT(sp.parser.StylesToText().size(), 1023);
 }
 
-TEST(StylesText, RoundTripCarriesChangedLooksToTheLexer)
+TEST(SyntaxStylesText, RoundTripCarriesChangedLooksToTheLexer)
 {
     ShippedParser sp("asm51");
     QsciScintilla ed;
@@ -251,9 +251,9 @@ struct TRejectCase {
     const char *to;
 };
 
-class StylesTextRejected : public ::testing::TestWithParam<TRejectCase> {};
+class SyntaxStylesTextRejected : public ::testing::TestWithParam<TRejectCase> {};
 
-TEST_P(StylesTextRejected, LeavesTheStylesAlone)
+TEST_P(SyntaxStylesTextRejected, LeavesTheStylesAlone)
 {
     ShippedParser sp("asm51");
     const QString good = sp.parser.StylesToText();
@@ -264,13 +264,14 @@ TEST_P(StylesTextRejected, LeavesTheStylesAlone)
         bad.replace(GetParam().from, GetParam().to);
     ASSERT_NE(bad, good);
     QSignalSpy changed(&sp.parser, &TSyntaxMemoParser::Changed);
+    QSignalSpy stylesChanged(&sp.parser, &TSyntaxMemoParser::StylesChanged);
     EXPECT_FALSE(sp.parser.StylesFromText(bad));
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(changed.count() + stylesChanged.count(), 0);
     EXPECT_EQ(sp.parser.StylesToText(), good);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, StylesTextRejected,
+    Table, SyntaxStylesTextRejected,
     ::testing::Values(TRejectCase{"WrongPrefix", "DBSoft6:", "DBSoft5:"},
                       TRejectCase{"WrongTag", "GWD#", "GWX#"},
                       TRejectCase{"LengthTooShort", "FON#11#Courier New", "FON#10#Courier New"},
@@ -282,13 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TRejectCase{"MissingField", "LNT#7##C0C0C0", ""}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST(StylesText, EmptyTextIsRejected)
+TEST(SyntaxStylesText, EmptyTextIsRejected)
 {
     TSyntaxMemoParser parser;
     EXPECT_FALSE(parser.StylesFromText(""));
 }
 
-TEST(BuiltInParsers, HtmlAndPlainText)
+TEST(SyntaxBuiltInParsers, HtmlAndPlainText)
 {
     TSyntaxMemoParser html(TSyntaxMemoParser::Html), plain(TSyntaxMemoParser::PlainText);
     EXPECT_EQ(html.LanguageName(), "HTML");

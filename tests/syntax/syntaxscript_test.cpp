@@ -11,7 +11,7 @@ using namespace keldo;
 
 namespace {
 
-class BuildScript : public ::testing::Test {
+class SyntaxBuild : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString config() const { return dir.path() + "/"; }
@@ -30,7 +30,7 @@ protected:
 
 const QByteArray kName = "Name                      =";
 
-TEST_F(BuildScript, JoinsTheFilesLineByLineWithCrLf)
+TEST_F(SyntaxBuild, JoinsTheFilesLineByLineWithCrLf)
 {
     // Line ends of every kind in, CR LF out; a last line without an end gets one.
     Write("a.prl", "P1\nP2\r\n");
@@ -43,7 +43,7 @@ TEST_F(BuildScript, JoinsTheFilesLineByLineWithCrLf)
     EXPECT_EQ(kName.size(), 27);
 }
 
-TEST_F(BuildScript, NameIsWrittenUnchangedEvenWithQuotes)
+TEST_F(SyntaxBuild, NameIsWrittenUnchangedEvenWithQuotes)
 {
     Write("a.prl", "");
     Write("a.wrd", "");
@@ -53,7 +53,7 @@ TEST_F(BuildScript, NameIsWrittenUnchangedEvenWithQuotes)
     EXPECT_EQ(Script(), "%%language\r\n" + kName + "'O'BRIEN 2nd Add.'\r\n");
 }
 
-TEST_F(BuildScript, MacrosFollowTheDictionaryOnlyWhenAskedAndPresent)
+TEST_F(SyntaxBuild, MacrosFollowTheDictionaryOnlyWhenAskedAndPresent)
 {
     Write("a.prl", "P\n");
     Write("a.wrd", "D\n");
@@ -73,7 +73,7 @@ TEST_F(BuildScript, MacrosFollowTheDictionaryOnlyWhenAskedAndPresent)
     EXPECT_EQ(Script(), "P\r\n%%language\r\n" + kName + "'A51'\r\nD\r\nE\r\n");
 }
 
-TEST_F(BuildScript, FilesAreFoundWithoutRegardToCase)
+TEST_F(SyntaxBuild, FilesAreFoundWithoutRegardToCase)
 {
     Write("STD.PRL", "P\n");
     Write("std.wrd", "Case = _sensitive\n");
@@ -87,10 +87,10 @@ struct TMissingCase {
     const char *prolog, *dictionary, *epilog;
 };
 
-class BuildScriptMissing : public BuildScript,
+class SyntaxBuildMissing : public SyntaxBuild,
                            public ::testing::WithParamInterface<TMissingCase> {};
 
-TEST_P(BuildScriptMissing, FailsWithTheMessageAndLeavesTheOldScript)
+TEST_P(SyntaxBuildMissing, FailsWithTheMessageAndLeavesTheOldScript)
 {
     Write("a.prl", "P\n");
     Write("a.wrd", "D\n");
@@ -106,13 +106,13 @@ TEST_P(BuildScriptMissing, FailsWithTheMessageAndLeavesTheOldScript)
     EXPECT_EQ(Script(), "old");
 }
 
-INSTANTIATE_TEST_SUITE_P(All, BuildScriptMissing,
+INSTANTIATE_TEST_SUITE_P(All, SyntaxBuildMissing,
                          ::testing::Values(TMissingCase{"", "a.wrd", "a.epl"},
                                            TMissingCase{"a.prl", "", "a.epl"},
                                            TMissingCase{"a.prl", "a.wrd", "none.epl"},
                                            TMissingCase{"none.prl", "a.wrd", "a.epl"}));
 
-TEST_F(BuildScript, UnwritableScriptIsAFileSystemError)
+TEST_F(SyntaxBuild, UnwritableScriptIsAFileSystemError)
 {
     Write("a.prl", "P\n");
     Write("a.wrd", "D\n");
@@ -130,9 +130,9 @@ struct TScanCase {
     bool expected;
 };
 
-class CaseScan : public ::testing::TestWithParam<TScanCase> {};
+class SyntaxCaseScan : public ::testing::TestWithParam<TScanCase> {};
 
-TEST_P(CaseScan, ReadsTheFirstDecidingLine)
+TEST_P(SyntaxCaseScan, ReadsTheFirstDecidingLine)
 {
     QTemporaryDir dir;
     QFile f(dir.path() + "/d.wrd");
@@ -143,7 +143,7 @@ TEST_P(CaseScan, ReadsTheFirstDecidingLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CaseScan,
+    Table, SyntaxCaseScan,
     ::testing::Values(
         TScanCase{"Sensitive", "Case = _sensitive\n", true},
         TScanCase{"Insensitive", "CASE = _INSENSITIVE\n", false},
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
         TScanCase{"CrLfLines", "// x\r\ncase\r\n", true}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST(CaseScanFile, MissingFileIsInsensitive)
+TEST(SyntaxCaseScanFile, MissingFileIsInsensitive)
 {
     EXPECT_FALSE(DictionaryIsCaseSensitive("/nonexistent/dir/x.wrd"));
 }
