@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -173,30 +174,43 @@ void DecodeToUtf8(QByteArrayView bytes, const TTextFormat &format, const TUtf8Si
             sink(bytes.data() + skip, bytes.size() - skip);
         return;
     }
-    // Pieces of about 1 MB keep a large file from being held twice.
-    constexpr qsizetype kPiece = 1 << 20;
-    QByteArray buf;
-    buf.reserve(kPiece + 4);
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char32_t ch = CodePageChar(format.encoding, p[i]);
+    // The UTF-8 form of every byte, worked out once per call.
+    struct TSeq {
+        unsigned char len;
+        char bytes[3];
+    };
+    TSeq seq[256];
+    for (int b = 0; b < 256; ++b) {
+        const char32_t ch = CodePageChar(format.encoding, static_cast<unsigned char>(b));
+        TSeq &q = seq[b];
         if (ch < 0x80) {
-            buf.append(char(ch));
+            q = {1, {char(ch), 0, 0}};
         } else if (ch < 0x800) {
-            buf.append(char(0xC0 | (ch >> 6)));
-            buf.append(char(0x80 | (ch & 0x3F)));
+            q = {2, {char(0xC0 | (ch >> 6)), char(0x80 | (ch & 0x3F)), 0}};
         } else {
-            buf.append(char(0xE0 | (ch >> 12)));
-            buf.append(char(0x80 | ((ch >> 6) & 0x3F)));
-            buf.append(char(0x80 | (ch & 0x3F)));
-        }
-        if (buf.size() >= kPiece) {
-            sink(buf.constData(), buf.size());
-            buf.resize(0);
+            q = {3, {char(0xE0 | (ch >> 12)), char(0x80 | ((ch >> 6) & 0x3F)),
+                     char(0x80 | (ch & 0x3F))}};
         }
     }
-    if (!buf.isEmpty())
-        sink(buf.constData(), buf.size());
+    // Pieces of about 1 MB keep a large file from being held twice.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray buf(kPiece + 3, Qt::Uninitialized);
+    char *const start = buf.data();
+    char *o = start;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const TSeq &q = seq[p[i]];
+        o[0] = q.bytes[0];
+        o[1] = q.bytes[1];
+        o[2] = q.bytes[2];
+        o += q.len;
+        if (o - start >= kPiece) {
+            sink(start, o - start);
+            o = start;
+        }
+    }
+    if (o != start)
+        sink(start, o - start);
 }
 
 QString DecodeText(QByteArrayView bytes, const TTextFormat &format)
@@ -215,15 +229,25 @@ TTextFileResult EncodeFromUtf8(QByteArrayView utf8, const TTextFormat &format, Q
         out->append(utf8.data(), utf8.size());
         return {};
     }
-    out->reserve(utf8.size());
+    // Every character of the Basic Multilingual Plane to its byte (0: none, except for
+    // U+0000 itself); the pages hold nothing beyond it.
+    std::vector<unsigned char> page(0x10000, 0);
+    for (int b = 1; b < 256; ++b)
+        page[CodePageChar(format.encoding, static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
+    out->resize(utf8.size());  // never longer than its UTF-8 form
+    char *o = out->data();
     const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
     const qsizetype size = utf8.size();
     qsizetype i = 0;
     while (i < size) {
+        if (p[i] < 0x80) {
+            *o++ = char(p[i++]);
+            continue;
+        }
         char32_t cp;
         const int len = DecodeUtf8Char(p + i, size - i, &cp);
-        unsigned char b = 0;
-        if (len == 0 || !CodePageByte(format.encoding, cp, &b)) {
+        const unsigned char b = (len != 0 && cp < 0x10000) ? page[cp] : 0;
+        if (b == 0) {
             TTextFileResult r;
             r.kind = TTextFileResult::Unencodable;
             r.character = len == 0 ? char32_t(0xFFFD) : cp;
@@ -239,9 +263,10 @@ TTextFileResult EncodeFromUtf8(QByteArrayView utf8, const TTextFormat &format, Q
             out->clear();
             return r;
         }
-        out->append(char(b));
+        *o++ = char(b);
         i += len;
     }
+    out->resize(o - out->data());
     return {};
 }
 

@@ -115,7 +115,9 @@ TRun Spawn(const std::vector<std::string> &args)
     return r;
 }
 
-void Generate(const QString &name, qint64 bytes)
+// Assembler source of the given size; with cp1252 its comments hold "é" as byte E9, so
+// the file is not UTF-8 and goes through the code page table.
+void Generate(const QString &name, qint64 bytes, bool cp1252 = false)
 {
     QFile f(name);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -126,7 +128,8 @@ void Generate(const QString &name, qint64 bytes)
         chunk.clear();
         for (int i = 0; i < 4096; ++i, ++n) {
             chunk += QByteArray("L") + QByteArray::number(n) + ":\tmov\ta, #0x"
-                     + QByteArray::number(n & 0xFF, 16) + "\t; step " + QByteArray::number(n)
+                     + QByteArray::number(n & 0xFF, 16) + (cp1252 ? "\t; \xE9tape " : "\t; step ")
+                     + QByteArray::number(n)
                      + (n % 7 == 0 ? "\tcall\tdelay_ms\r\n" : "\r\n");
         }
         if (written + chunk.size() > bytes)
@@ -199,7 +202,7 @@ int main(int argc, char **argv)
     std::printf("files in %s, best of %d runs, offscreen platform\n",
                 qPrintable(tmp.path()), runs);
     std::printf("empty editor and application: peak %.1f MB\n\n", idle.peakKb / 1024.0);
-    std::printf("%-6s %-7s %10s %10s %10s %10s %10s\n", "size", "what", "open ms", "save ms",
+    std::printf("%-6s %-8s %10s %10s %10s %10s %10s\n", "size", "what", "open ms", "save ms",
                 "total ms", "process ms", "peak MB");
 
     for (int mb : sizes) {
@@ -222,19 +225,28 @@ int main(int argc, char **argv)
 
         auto row = [&](const char *what, const TRun &r, bool split) {
             if (!r.ok) {
-                std::printf("%-6s %-7s failed\n", qPrintable(QString::number(mb) + "MB"), what);
+                std::printf("%-6s %-8s failed\n", qPrintable(QString::number(mb) + "MB"), what);
                 return;
             }
             if (split)
-                std::printf("%-6s %-7s %10.1f %10.1f %10.1f %10.1f %10.1f\n",
+                std::printf("%-6s %-8s %10.1f %10.1f %10.1f %10.1f %10.1f\n",
                             qPrintable(QString::number(mb) + "MB"), what, r.loadMs, r.saveMs,
                             r.loadMs + r.saveMs, r.wallMs, r.peakKb / 1024.0);
             else
-                std::printf("%-6s %-7s %10s %10s %10.1f %10.1f %10.1f\n",
+                std::printf("%-6s %-8s %10s %10s %10.1f %10.1f %10.1f\n",
                             qPrintable(QString::number(mb) + "MB"), what, "-", "-", r.wallMs,
                             r.wallMs, r.peakKb / 1024.0);
         };
+        // The same source in Windows-1252: decoding and encoding through the tables.
+        const QString in1252 = tmp.filePath(QStringLiteral("src%1-1252.asm").arg(mb));
+        Generate(in1252, qint64(mb) * 1024 * 1024, true);
+        const TRun memo1252 = Best({exe, "child", "memo", in1252.toStdString(), sout}, runs);
+        const bool exact1252 = memo1252.ok && SameBytes(in1252, out);
+        QFile::remove(out);
+        QFile::remove(in1252);
+
         row("memo", memo, true);
+        row("memo1252", memo1252, true);
         row("bare", bare, true);
         row("cp", cp, false);
         row("cp+sync", cpSync, false);
@@ -246,7 +258,7 @@ int main(int argc, char **argv)
                         double(memo.peakKb) / double(bare.peakKb),
                         (memo.loadMs + memo.saveMs) / cp.wallMs,
                         (memo.loadMs + memo.saveMs) / cpSync.wallMs,
-                        exact ? "byte-identical" : "DIFFERENT");
+                        exact && exact1252 ? "byte-identical" : "DIFFERENT");
         }
         QFile::remove(in);
     }
