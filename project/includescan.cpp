@@ -4,6 +4,7 @@
 
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -382,19 +383,69 @@ private:
         auto it = m_resolved.constFind(name);
         if (it != m_resolved.constEnd())
             return *it;
-        // One stat when the name exists as written; the case-insensitive walk otherwise.
-        QString r;
-        const QString native = NativeSeparators(name);
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(QFile::encodeName(native).toStdString(), ec)) {
-            r = native;
-        } else {
-            r = ResolveExistingPath(name);
-            if (!r.isEmpty() && !QFileInfo(r).isFile())
-                r.clear();
-        }
+        const QString r = ResolveUncached(name);
         m_resolved.insert(name, r);
         return r;
+    }
+
+    static std::filesystem::file_status Status(const QString &native)
+    {
+        std::error_code ec;
+        return std::filesystem::status(QFile::encodeName(native).toStdString(), ec);
+    }
+    static bool IsRegularFile(const QString &native)
+    {
+        return std::filesystem::is_regular_file(Status(native));
+    }
+
+    // As ResolveExistingPath, with each directory resolved and listed once a build: a
+    // project written on Windows names thousands of files in the wrong case.
+    QString ResolveUncached(const QString &name)
+    {
+        const QString native = NativeSeparators(name);
+        const std::filesystem::file_status whole = Status(native);
+        if (std::filesystem::exists(whole))
+            return std::filesystem::is_regular_file(whole) ? native : QString();
+        const QString base = FileNamePart(native);
+        if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) {
+            const QString r = ResolveExistingPath(native);
+            return !r.isEmpty() && QFileInfo(r).isFile() ? r : QString();
+        }
+        const QString dirIn = DirectoryPart(native);
+        QString dir;
+        if (!dirIn.isEmpty()) {
+            auto d = m_dirs.constFind(dirIn);
+            if (d == m_dirs.constEnd())
+                d = m_dirs.insert(dirIn, ResolveExistingPath(dirIn));
+            dir = *d;
+            if (dir.isEmpty())
+                return {};
+        }
+        // A name that exists as written is taken as it is, also when it is no file.
+        const QString exact = WithTrailingSep(dir) + base;
+        const std::filesystem::file_status st = Status(exact);
+        if (std::filesystem::exists(st))
+            return std::filesystem::is_regular_file(st) ? exact : QString();
+        const QString listed = dir.isEmpty() ? QStringLiteral(".") : dir;
+        auto l = m_listings.find(listed);
+        if (l == m_listings.end()) {
+            QHash<QString, QString> names;
+            // The first match in the order the directory lists its entries, as the
+            // uncached look-up takes it.
+            const QStringList entries = QDir(listed).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &e : entries) {
+                const QString key = e.toCaseFolded();
+                if (!names.contains(key))
+                    names.insert(key, e);
+            }
+            l = m_listings.insert(listed, names);
+        }
+        const auto match = l->constFind(base.toCaseFolded());
+        if (match == l->constEnd())
+            return {};
+        const QString found = WithTrailingSep(dir) + *match;
+        return IsRegularFile(found) ? found : QString();
     }
 
     std::shared_ptr<TFileEvents> Events(const QString &file)
@@ -427,7 +478,9 @@ private:
     const TTreeSettings &m_settings;
     TProjectTree &m_out;
     std::vector<TTreeNode *> m_path;  // the root down to the node being scanned
-    QHash<QString, QString> m_resolved;
+    QHash<QString, QString> m_resolved;                  // name -> file, "" none
+    QHash<QString, QString> m_dirs;                      // directory as named -> on disk
+    QHash<QString, QHash<QString, QString>> m_listings;  // directory -> folded -> entry
     QHash<QString, std::shared_ptr<TFileEvents>> m_files;
     QByteArray m_buffer;
 };

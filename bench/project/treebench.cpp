@@ -33,8 +33,10 @@ void Write(TGenerated &g, const QString &dir, const QString &name, const QByteAr
 
 // main.c includes the heads of chains of sources (1 to 32 long); every source includes
 // three of 199 headers, and every header includes base.h.
-TGenerated Generate(const QString &dir, int sources, int headers, int sourceBytes)
+TGenerated Generate(const QString &dir, int sources, int headers, int sourceBytes, bool capitals)
 {
+    // A project written on Windows names its files in capitals; the files here are small.
+    auto spell = [capitals](QByteArray name) { return capitals ? name.toUpper() : name; };
     QRandomGenerator rng(5000);
     TGenerated g;
     std::vector<int> chainHeads;
@@ -48,7 +50,7 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
     }
     QByteArray main = "// MODULE MAIN\n// %ADD% BOOT second stage\n#include <8051.h>\n";
     for (int h : chainHeads)
-        main += QByteArray("#include \"s") + QByteArray::number(h) + ".c\"\n";
+        main += "#include \"" + spell("s" + QByteArray::number(h) + ".c") + "\"\n";
     main += "void main(void) { for (;;) ; }\n";
     Write(g, dir, "main.c", main);
 
@@ -57,7 +59,7 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
         base += "#define BASE_" + QByteArray::number(i) + " " + QByteArray::number(i * 7) + "\n";
     Write(g, dir, "base.h", base);
     for (int h = 0; h < headers; ++h) {
-        QByteArray t = "#ifndef H" + QByteArray::number(h) + "_H\n#include \"base.h\"\n";
+        QByteArray t = "#ifndef H" + QByteArray::number(h) + "_H\n#include \"" + spell("base.h") + "\"\n";
         for (int i = 0; i < 60; ++i)
             t += "#define H" + QByteArray::number(h) + "_" + QByteArray::number(i) + " (BASE_"
                 + QByteArray::number(i % 20) + " + " + QByteArray::number(i) + ")\n";
@@ -71,7 +73,7 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
         while (t.size() < target) {
             switch (rng.bounded(40)) {
             case 0:
-                t += "#include \"h" + QByteArray::number(rng.bounded(headers)) + ".h\"\n";
+                t += "#include \"" + spell("h" + QByteArray::number(rng.bounded(headers)) + ".h") + "\"\n";
                 break;
             case 1:
                 t += "    printf(\"%d %s\\n\", v" + QByteArray::number(line) + ", name); // include no file\n";
@@ -86,7 +88,7 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
             ++line;
         }
         if (next[s] >= 0)
-            t += "#include \"s" + QByteArray::number(next[s]) + ".c\"\n";
+            t += "#include \"" + spell("s" + QByteArray::number(next[s]) + ".c") + "\"\n";
         Write(g, dir, "s" + QString::number(s) + ".c", t);
     }
     return g;
@@ -118,7 +120,8 @@ int main(int argc, char **argv)
     const int runs = qEnvironmentVariableIntValue("KELDO_BENCH_RUNS") > 0
         ? qEnvironmentVariableIntValue("KELDO_BENCH_RUNS")
         : 5;
-    const TGenerated g = Generate(dir, sources, headers, 10400);
+    const bool capitals = qEnvironmentVariableIntValue("KELDO_BENCH_CAPITALS") > 0;
+    const TGenerated g = Generate(dir, sources, headers, 10400, capitals);
 
     TProjectState st{dir, "main", ".c", {}, {}};
     TTreeSettings s;
@@ -148,8 +151,9 @@ int main(int argc, char **argv)
         if (total != g.bytes)
             qFatal("read %lld of %lld bytes", total, g.bytes);
     });
-    std::printf("files %lld, bytes %lld, tree nodes %zu\n", qlonglong(g.files.size()),
-                qlonglong(g.bytes), CountNodes(tree));
+    std::printf("files %lld, bytes %lld, tree nodes %zu%s\n", qlonglong(g.files.size()),
+                qlonglong(g.bytes), CountNodes(tree),
+                capitals ? ", include names in capitals" : "");
     std::printf("build tree  %8.1f ms (best of %d)\n", treeMs, runs);
     std::printf("cat files   %8.1f ms (best of %d)\n", catMs, runs);
     std::printf("QFile reads %8.1f ms (best of %d; the floor of an in-process build)\n", readMs, runs);

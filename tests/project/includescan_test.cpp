@@ -316,6 +316,32 @@ TEST_F(TreeTest, TreeStringsAtEveryAlignmentAndCase)
     EXPECT_EQ(Dump(t), "<proj>/M.A51\n" + expected.join("\n") + "\n");
 }
 
+TEST_F(TreeTest, NamesInAnotherCaseResolveAsThePathLookUpDoes)
+{
+    // The build lists each directory once; it must pick what the one-off look-up picks.
+    WriteBytes(Dir() + "Dup.h", "x\n");
+    WriteBytes(Dir() + "DUP.H", "x\n");
+    WriteBytes(Dir() + "sub/inner.h", "x\n");
+    WriteBytes(Dir() + "SUB", "a file beside the directory\n");
+    WriteBytes(Dir() + "Lib/Deep/Only.h", "x\n");
+    const QStringList names = {"dUP.h", "Dup.h", "DUP.H", "sub", "Sub", "SUB/INNER.H",
+                               "lib\\deep\\only.H", "LIB/DEEP/", "lib/none.h", "lib/../dup.h"};
+    QStringList lines;
+    for (const QString &n : names)
+        lines << "$INCLUDE (" + n + ")";
+    File("M.A51", lines);
+    const TProjectTree t = BuildIncludeTree(st, settings);
+    const std::vector<TTreeNode> &kids = t.nodes.front().children;
+    ASSERT_EQ(kids.size(), size_t(names.size()));
+    for (int i = 0; i < names.size(); ++i) {
+        QString expected = ResolveExistingPath(Dir() + names[i]);
+        if (!expected.isEmpty() && !QFileInfo(expected).isFile())
+            expected.clear();
+        EXPECT_EQ(kids[i].file, expected) << names[i].toStdString();
+    }
+    EXPECT_EQ(kids[6].file, Dir() + "Lib/Deep/Only.h");
+}
+
 // ---- Search directories and Open File ----
 
 class SearchTest : public TreeTest {
