@@ -546,3 +546,65 @@ TEST(WriteConfigFile, FailureNamesTheFile)
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, "Unable to write to " + file);
 }
+
+// ---- invariants over generated files ---------------------------------------------------
+
+TEST(ConfigInvariants, EveryWidthHoldsWhateverTheFileSays)
+{
+    // Files made of the configuration's own section and key names with values of random
+    // length and content, including blanks, quotes and line noise.
+    const QList<QByteArray> sections{"General", "Editor", "Syntax", "Syntax1", "Syntax2",
+                                     "ToolsList", "HelpSystem", "QuickView", "Panels", "T1"};
+    QList<QByteArray> keys{"Name", "DefExt", "Delimetr", "ExtractMacro", "MaxErrorNum",
+                           "AutoPeriod", "prolog", "lang", "1st_Key", "5st_Key", "1_name",
+                           "3_hot", "Program", "HotKey", "HotShift", "Tree"};
+    for (int i = 0; i < 6; ++i)
+        keys << "TreeStr" + QByteArray::number(i) << "BrDelim" + QByteArray::number(i);
+    for (int i = 1; i <= 40; ++i)
+        keys << QByteArray::number(i);
+    const QByteArray alphabet = "abcXYZ019 \t\"';=[]*.;,<>\\/";
+
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int round = 0; round < 200; ++round) {
+        QByteArray text;
+        for (int s = 0; s < 6; ++s) {
+            text += "[" + sections[next(sections.size())] + "]\r\n";
+            for (int k = 0; k < 25; ++k) {
+                QByteArray value;
+                const int len = next(4) == 0 ? int(next(1500)) : int(next(20));
+                for (int c = 0; c < len; ++c)
+                    value += alphabet[next(alphabet.size())];
+                text += keys[next(keys.size())] + "=" + value + "\r\n";
+            }
+        }
+        const TConfig c = ReadText(text);
+        SCOPED_TRACE(round);
+        EXPECT_LE(c.DefExt.size(), 3);
+        EXPECT_FALSE(c.Delimetr.isEmpty());
+        EXPECT_LE(c.Delimetr.size(), 10);
+        EXPECT_LE(c.ExtractMacro.size(), 80);
+        EXPECT_LE(c.Name.size(), 1023);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_LE(c.TreeStr[i].size(), 40);
+            EXPECT_LE(c.BrDelim[i].size(), 5);
+        }
+        for (const QString &h : c.HelpFiles)
+            EXPECT_LE(h.size(), 80);
+        for (const TQuickViewEntry &e : c.QuickView)
+            for (const QString &v : {e.name, e.par, e.hot, e.btn})
+                EXPECT_LE(v.size(), 255);
+        for (int k = 1; k <= 3; ++k)
+            EXPECT_LE(c.SyntaxMask(k).size(), 40);
+        EXPECT_LE(c.Tools.size(), 26);
+        for (const TToolRecord &t : c.Tools) {
+            EXPECT_FALSE(t.Title.isEmpty());
+            EXPECT_EQ(t.Title, t.Title.trimmed());
+            EXPECT_FALSE(t.HotKey.isEmpty());
+            EXPECT_FALSE(t.HotShift.isEmpty());
+        }
+    }
+}
