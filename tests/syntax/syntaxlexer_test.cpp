@@ -6,7 +6,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -142,6 +144,39 @@ TEST(SyntaxLexer, EditInsideABlockCommentRestylesFromTheChangedLine)
     ed.SendScintilla(B::SCI_DELETERANGE, line15 + 3, 2L);
     EnsureStyled(ed, line30);
     EXPECT_EQ(ed.SendScintilla(B::SCI_GETSTYLEAT, line17), comment);
+}
+
+TEST(SyntaxLexer, TypingInAShownEditorStylesOnlyTheScreen)
+{
+    ShippedParser sp("c51");
+    QsciScintilla ed;
+    ed.resize(640, 480);
+    ed.setText(QString::fromLatin1(CText(20000)));
+    RecordingLexer lexer(&sp.parser);
+    ed.setLexer(&lexer);
+    ed.show();
+    ed.setFocus();
+    ed.setFirstVisibleLine(10000);
+    ed.setCursorPosition(10005, 0);
+    QApplication::processEvents();
+    lexer.calls.clear();
+    QTest::keyClicks(ed.viewport(), "/*");
+    // Painting asks for the styles; wait for it with a bound.
+    const long from = ed.SendScintilla(B::SCI_POSITIONFROMLINE, 10005L);
+    const long below = ed.SendScintilla(B::SCI_POSITIONFROMLINE, 10008L);
+    QElapsedTimer t;
+    t.start();
+    while (ed.SendScintilla(B::SCI_GETENDSTYLED) <= below && t.elapsed() < 5000) {
+        ed.viewport()->repaint();
+        QApplication::processEvents();
+    }
+    ASSERT_GT(ed.SendScintilla(B::SCI_GETENDSTYLED), below);
+    ASSERT_FALSE(lexer.calls.empty());
+    EXPECT_EQ(lexer.calls.front().first, from);
+    // Only about a screen was styled, not the 10000 lines below.
+    const long screenEnd = ed.SendScintilla(B::SCI_POSITIONFROMLINE, 10000L + 200);
+    EXPECT_LT(ed.SendScintilla(B::SCI_GETENDSTYLED), screenEnd);
+    EXPECT_EQ(ed.SendScintilla(B::SCI_GETSTYLEAT, below), StyleOf(sp.parser, "ct_COMMENT"));
 }
 
 TEST(SyntaxLexer, RecompileReHighlightsEveryEditorOfTheParser)
