@@ -313,72 +313,13 @@ std::shared_ptr<TFileEvents> ScanText(const char *p, qsizetype n, const TTreeSet
     return out;
 }
 
-class TIncludeScanner {
+// Regular files looked up as ResolveExistingPath does, with every answer and every
+// directory listing kept for the lifetime of the object (one build or one Open All): a
+// project written on Windows names thousands of files in another case.
+class TFileLookup {
 public:
-    TIncludeScanner(TProjectState &st, const TTreeSettings &settings, TProjectTree &out)
-        : m_st(st), m_settings(settings), m_out(out)
-    {
-    }
-
-    void Scan(TTreeNode &node)
-    {
-        if (m_out.aborted)
-            return;
-        QString name = node.text.left(node.text.indexOf(u'*') < 0 ? node.text.size()
-                                                                   : node.text.indexOf(u'*'));
-        name = TrimSpaces(StripFileDelimiters(TrimSpaces(name), m_settings.fileDelims));
-        // Relative names, with or without a directory, are taken in the project directory.
-        if (!IsAbsoluteName(name))
-            name = m_st.projtpath + name;
-        const QString invalid = ValidateFileName(name);
-        if (!invalid.isEmpty()) {
-            m_out.errors << invalid;
-            return;
-        }
-        const QString file = Resolve(name);
-        if (file.isEmpty())
-            return;
-        node.file = file;
-        const std::shared_ptr<TFileEvents> events = Events(file);
-        if (!events)
-            return;
-
-        m_path.push_back(&node);
-        for (const TFileEvents::Event &ev : events->events) {
-            if (m_out.aborted)
-                break;
-            if (ev.module) {
-                node.text += QStringLiteral(" (") + ev.text + u')';
-                continue;
-            }
-            if (ev.second)
-                m_st.proj2name = ev.word;
-            TTreeNode child;
-            child.kind = ev.second ? TTreeNode::SecondProcess : TTreeNode::Include;
-            child.text = ev.text;
-            child.depth = node.depth + 1;
-            child.repeated = IsRepeated(child);
-            node.children.push_back(std::move(child));
-            if (!node.children.back().repeated)
-                Scan(node.children.back());
-        }
-        m_path.pop_back();
-    }
-
-private:
-    // Against the ancestors other than the root and the direct parent, by text at this
-    // moment (a module suffix that is not yet appended does not count).
-    bool IsRepeated(const TTreeNode &child) const
-    {
-        if (child.depth > kMaxTreeDepth)
-            return true;
-        for (size_t i = 1; i + 1 < m_path.size(); ++i)
-            if (m_path[i]->text == child.text)
-                return true;
-        return false;
-    }
-
-    QString Resolve(const QString &name)
+    // The regular file a name stands for, as on disk; empty when none.
+    QString File(const QString &name)
     {
         auto it = m_resolved.constFind(name);
         if (it != m_resolved.constEnd())
@@ -398,8 +339,7 @@ private:
         return std::filesystem::is_regular_file(Status(native));
     }
 
-    // As ResolveExistingPath, with each directory resolved and listed once a build: a
-    // project written on Windows names thousands of files in the wrong case.
+private:
     QString ResolveUncached(const QString &name)
     {
         const QString native = NativeSeparators(name);
@@ -448,6 +388,76 @@ private:
         return IsRegularFile(found) ? found : QString();
     }
 
+    QHash<QString, QString> m_resolved;                  // name -> file, "" none
+    QHash<QString, QString> m_dirs;                      // directory as named -> on disk
+    QHash<QString, QHash<QString, QString>> m_listings;  // directory -> folded -> entry
+};
+
+class TIncludeScanner {
+public:
+    TIncludeScanner(TProjectState &st, const TTreeSettings &settings, TProjectTree &out)
+        : m_st(st), m_settings(settings), m_out(out)
+    {
+    }
+
+    void Scan(TTreeNode &node)
+    {
+        if (m_out.aborted)
+            return;
+        QString name = node.text.left(node.text.indexOf(u'*') < 0 ? node.text.size()
+                                                                   : node.text.indexOf(u'*'));
+        name = TrimSpaces(StripFileDelimiters(TrimSpaces(name), m_settings.fileDelims));
+        // Relative names, with or without a directory, are taken in the project directory.
+        if (!IsAbsoluteName(name))
+            name = m_st.projtpath + name;
+        const QString invalid = ValidateFileName(name);
+        if (!invalid.isEmpty()) {
+            m_out.errors << invalid;
+            return;
+        }
+        const QString file = m_lookup.File(name);
+        if (file.isEmpty())
+            return;
+        node.file = file;
+        const std::shared_ptr<TFileEvents> events = Events(file);
+        if (!events)
+            return;
+
+        m_path.push_back(&node);
+        for (const TFileEvents::Event &ev : events->events) {
+            if (m_out.aborted)
+                break;
+            if (ev.module) {
+                node.text += QStringLiteral(" (") + ev.text + u')';
+                continue;
+            }
+            if (ev.second)
+                m_st.proj2name = ev.word;
+            TTreeNode child;
+            child.kind = ev.second ? TTreeNode::SecondProcess : TTreeNode::Include;
+            child.text = ev.text;
+            child.depth = node.depth + 1;
+            child.repeated = IsRepeated(child);
+            node.children.push_back(std::move(child));
+            if (!node.children.back().repeated)
+                Scan(node.children.back());
+        }
+        m_path.pop_back();
+    }
+
+private:
+    // Against the ancestors other than the root and the direct parent, by text at this
+    // moment (a module suffix that is not yet appended does not count).
+    bool IsRepeated(const TTreeNode &child) const
+    {
+        if (child.depth > kMaxTreeDepth)
+            return true;
+        for (size_t i = 1; i + 1 < m_path.size(); ++i)
+            if (m_path[i]->text == child.text)
+                return true;
+        return false;
+    }
+
     std::shared_ptr<TFileEvents> Events(const QString &file)
     {
         auto it = m_files.constFind(file);
@@ -478,9 +488,7 @@ private:
     const TTreeSettings &m_settings;
     TProjectTree &m_out;
     std::vector<TTreeNode *> m_path;  // the root down to the node being scanned
-    QHash<QString, QString> m_resolved;                  // name -> file, "" none
-    QHash<QString, QString> m_dirs;                      // directory as named -> on disk
-    QHash<QString, QHash<QString, QString>> m_listings;  // directory -> folded -> entry
+    TFileLookup m_lookup;
     QHash<QString, std::shared_ptr<TFileEvents>> m_files;
     QByteArray m_buffer;
 };
@@ -627,22 +635,20 @@ TProjectTree BuildProjectTree(TProjectState &st, const TTreeSettings &settings)
     return tree;
 }
 
-QString OpenIncludedFile(const QString &name, const TProjectState &st,
-                         const TTreeSettings &settings)
+namespace {
+
+QString FindIncludedFile(const QString &name, const TProjectState &st,
+                         const TTreeSettings &settings, TFileLookup &lookup)
 {
     if (name.isEmpty())
         return {};
-    auto existing = [](const QString &candidate) {
-        const QString r = ResolveExistingPath(candidate);
-        return !r.isEmpty() && QFileInfo(r).isFile() ? r : QString();
-    };
     // A relative name is never taken against the current directory, which a desktop
     // program does not choose.
     if (IsAbsoluteName(name))
-        if (QString r = existing(name); !r.isEmpty())
+        if (QString r = lookup.File(name); !r.isEmpty())
             return r;
     if (!IsAbsoluteName(name))
-        if (QString r = existing(st.projtpath + name); !r.isEmpty())
+        if (QString r = lookup.File(st.projtpath + name); !r.isEmpty())
             return r;
     QString dirs = settings.searchDirs;
     if (dirs.startsWith(u';'))
@@ -651,11 +657,19 @@ QString OpenIncludedFile(const QString &name, const TProjectState &st,
     for (const QString &dir : dirs.split(u';')) {
         if (dir.isEmpty())
             break;
-        const QString candidate = TrimSpaces(dir + PathSep() + base);
-        if (QString r = existing(candidate); !r.isEmpty())
+        if (QString r = lookup.File(TrimSpaces(dir + PathSep() + base)); !r.isEmpty())
             return r;
     }
     return {};
+}
+
+} // namespace
+
+QString OpenIncludedFile(const QString &name, const TProjectState &st,
+                         const TTreeSettings &settings)
+{
+    TFileLookup lookup;
+    return FindIncludedFile(name, st, settings, lookup);
 }
 
 TTreeOpen TreeNodeOpen(const QString &nodeText, bool isFirstNode, const TProjectState &st,
@@ -697,6 +711,7 @@ std::vector<TTreeOpen> TreeOpenAll(const TProjectTree &tree, const TProjectState
                                    const TTreeSettings &settings)
 {
     std::vector<TTreeOpen> out;
+    TFileLookup lookup;
     for (const TTreeNode *n : tree.DisplayOrder()) {
         QString name = n->text.left(n->text.indexOf(u'(') < 0 ? n->text.size() : n->text.indexOf(u'('))
                            .left(kMaxLine);
@@ -709,7 +724,7 @@ std::vector<TTreeOpen> TreeOpenAll(const TProjectTree &tree, const TProjectState
         // The root's file is known; its text could hold a "(" in a directory name.
         o.file = n->kind == TTreeNode::Root && !n->file.isEmpty()
             ? n->file
-            : OpenIncludedFile(name, st, settings);
+            : FindIncludedFile(name, st, settings, lookup);
         if (n->kind == TTreeNode::Root)
             o.documentName = FileNamePart(ExpandProjFileName(st));
         out.push_back(o);

@@ -151,12 +151,15 @@ int main(int argc, char **argv)
         if (total != g.bytes)
             qFatal("read %lld of %lld bytes", total, g.bytes);
     });
+    const double openAllMs = BestOf(runs, [&] { TreeOpenAll(tree, st, s); });
     std::printf("files %lld, bytes %lld, tree nodes %zu%s\n", qlonglong(g.files.size()),
                 qlonglong(g.bytes), CountNodes(tree),
                 capitals ? ", include names in capitals" : "");
     std::printf("build tree  %8.1f ms (best of %d)\n", treeMs, runs);
     std::printf("cat files   %8.1f ms (best of %d)\n", catMs, runs);
     std::printf("QFile reads %8.1f ms (best of %d; the floor of an in-process build)\n", readMs, runs);
+    std::printf("Open All    %8.1f ms (best of %d; look-up of every node, for reference)\n",
+                openAllMs, runs);
     std::printf("ratio tree/cat %.2f (goal: at most 2)\n", treeMs / catMs);
     return 0;
 }
