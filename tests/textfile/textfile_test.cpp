@@ -81,6 +81,8 @@ TEST_P(TRoundTrip, LoadAndSaveGiveBackTheSameBytes)
     EXPECT_EQ(format.bom, c.bom);
     EXPECT_EQ(format.lineEnd, c.lineEnd);
     EXPECT_TRUE(IsValidUtf8(utf8.constData(), utf8.size()));
+    // The editor sizes its buffer by this before the text arrives.
+    EXPECT_EQ(DecodedUtf8Size(c.bytes, format), utf8.size());
 
     // To a new file, and over the file itself.
     const QString out = m_dir.filePath("out.asm");
