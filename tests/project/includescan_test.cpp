@@ -342,6 +342,21 @@ TEST_F(TreeTest, NamesInAnotherCaseResolveAsThePathLookUpDoes)
     EXPECT_EQ(kids[6].file, Dir() + "Lib/Deep/Only.h");
 }
 
+TEST_F(TreeTest, AnUnreadableFileEndsTheBuildWithAMessage)
+{
+    File("M.A51", {"$INCLUDE (A.INC)", "$INCLUDE (B.INC)"});
+    File("A.INC", {"$INCLUDE (C.INC)"});
+    File("B.INC", {"x"});
+    File("C.INC", {"x"});
+    QFile::setPermissions(Dir() + "A.INC", QFileDevice::Permissions());
+    if (QFile f(Dir() + "A.INC"); f.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "permissions do not stop this user from reading";
+    const TProjectTree t = BuildIncludeTree(st, settings);
+    EXPECT_TRUE(t.aborted);
+    EXPECT_EQ(t.errors, QStringList{"Cannot open file " + Dir() + "A.INC"});
+    EXPECT_EQ(Dump(t), "<proj>/M.A51\n  (A.INC)\n");
+}
+
 // ---- Search directories and Open File ----
 
 class SearchTest : public TreeTest {

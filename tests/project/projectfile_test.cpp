@@ -105,6 +105,21 @@ TEST_F(ProjectFileTest, MissingOrInvalidProjectFileReportsInOrder)
     EXPECT_TRUE(st.projname.isEmpty());
 }
 
+TEST_F(ProjectFileTest, RelativeNameGivesAnAbsoluteProjectDirectory)
+{
+    // The command line names BLINKY.PRO in the working directory; the project must not
+    // follow later changes of it.
+    WriteBytes(Dir() + "blinky.pro", Crlf({"[PROJECT]", "Name=BLINKY", "ProExt=.A51"}));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    TProjectState st;
+    const bool ok = ReadProjectFile("BLINKY.PRO", st).ok;
+    QDir::setCurrent(before);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(st.projtpath, Dir());
+    EXPECT_EQ(ResolveProjectPath(ExpandProjName(st)), Dir() + "blinky.pro");
+}
+
 TEST_F(ProjectFileTest, LongValuesAreCutToTheCapacity)
 {
     const QString pro = Dir() + "x.pro";
