@@ -127,7 +127,7 @@ struct TOpenAsProject {
 TOpenAsProject OpenFileAsProject(const QString &chosenName, const QString &defExt,
                                  TProjectState &st);
 
-// Define step 4: the globals from the window's full file name (case kept).
+// Define: the globals from the window's full file name (case kept).
 void DefineProjectGlobals(const QString &fullFileName, TProjectState &st);
 // "Do you want to set current file \"<name>\" as MAIN PROJECT FILE ?"
 QString DefineQuestion(const QString &fullFileName);
