@@ -49,10 +49,18 @@ void TProfileFile::Reload()
     m_sections.clear();
     m_sections.push_back(Section{});  // lines before the first header
     m_modified = false;
+    m_readFailed = false;
     QFile f(m_fileName);
     m_existed = !m_fileName.isEmpty() && f.exists();
-    if (m_existed && f.open(QIODevice::ReadOnly))
-        Parse(f.readAll());
+    if (!m_existed)
+        return;
+    // A file that is there but cannot be read must not be replaced by the few keys
+    // written since: Save refuses it.
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_readFailed = true;
+        return;
+    }
+    Parse(f.readAll());
 }
 
 void TProfileFile::Parse(const QByteArray &data)
@@ -138,9 +146,6 @@ bool TProfileFile::ParseInteger(const QString &text, int *value)
     if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
         base = 16;
         t = t.mid(2);
-    } else if (t.startsWith(u'$')) {
-        base = 16;
-        t = t.mid(1);
     }
     if (t.isEmpty())
         return false;
@@ -307,7 +312,7 @@ TWriteResult TProfileFile::Save()
     if (!m_modified && m_existed)
         return {};
     const QString failed = QStringLiteral("Unable to write to %1").arg(m_fileName);
-    if (m_fileName.isEmpty())
+    if (m_fileName.isEmpty() || m_readFailed)
         return {failed};
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))

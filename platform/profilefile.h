@@ -19,7 +19,8 @@ struct TWriteResult {
 // plus this object's own changes; writes stay in memory until Save(), which replaces
 // the file atomically (temporary file in the same directory, fsync, rename).
 // Both CRLF and LF files are read; Save() writes CRLF. Text is read as UTF-8, with
-// Windows-1252 for lines that are not valid UTF-8, and written as UTF-8.
+// Latin-1 for lines that are not valid UTF-8, and written as UTF-8. A file that exists
+// but cannot be read is never replaced: Save() then fails.
 class TProfileFile {
 public:
     TProfileFile();
@@ -83,6 +84,7 @@ private:
     QVector<Section> m_sections;
     bool m_existed = false;
     bool m_modified = false;
+    bool m_readFailed = false;  // the file exists but could not be read
 };
 
 } // namespace keldo

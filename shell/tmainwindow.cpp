@@ -39,6 +39,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     BuildStatusBar();
     CreateParsers();
     WireProjects();
+    WireTools();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);

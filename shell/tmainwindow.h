@@ -39,6 +39,9 @@ struct TCodeTemplate;
 struct TProjectState;
 struct TTreeSettings;
 struct TWindowSnapshot;
+struct TMacroContext;
+struct TToolDirectives;
+class TToolRun;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -91,6 +94,18 @@ public:
     void StoreProjState(const TProjectState &st);
     QTreeWidget *Tree() const { return m_tree; }
     QListWidget *MessBox() const { return m_messBox; }
+
+    // ---- Tools and the message tray (tmainwindow_tools.cpp) ----
+    void RunToolCommandUi(int n);       // T11Click's work
+    void StopTool();                    // ends the running tool's process group
+    int LoadMessagesUi();               // LoadMessages into the tray, then MarkMessageLines
+    void MarkMessageLines();
+    void MessBoxDblClick();             // the jump, also Enter and "Goto..."
+    void ClearallMarks1Click();
+    void ClearMessages1Click();
+    void SetGrepMode(bool on, int searchLength) { m_grepMode = on; m_grepLength = searchLength; }
+    QAction *StopToolAction() const { return m_stopTool; }
+    bool ToolRunning() const { return !m_runningTools.isEmpty(); }
 
     // ---- Configuration (tmainwindow_config.cpp) ----
     const TConfig &Config() const { return *m_configPtr; }
@@ -209,6 +224,9 @@ private:
     void RunDocumentFile(const QString &name);
     void CreateParsers();
     void WireProjects();
+    void WireTools();
+    TMacroContext MacroContext() const;
+    void LockForTool(const TToolDirectives &d, bool on);
     TTreeSettings TreeSettings() const;
     TWindowSnapshot Snapshot() const;
     void ShowErrors(const QStringList &errors);
@@ -254,6 +272,10 @@ private:
     QList<QAction *> m_dynamicActions;   // what LoadConfig adds; gone at the next LoadConfig
     QVector<TCodeTemplate> m_templates;
     bool m_caseSensitive = false;
+    QList<TToolRun *> m_runningTools;   // innermost last: runs nest while a tool waits
+    QAction *m_stopTool = nullptr;
+    bool m_grepMode = false;
+    int m_grepLength = 0;
     QStringList m_arguments;
     QString m_lastProject, m_lastFile, m_lastExt;  // the last-project record
     bool m_restorePending = false;

@@ -113,6 +113,8 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         break;
     case TLoadStepId::RemoveDynamic:
         RemoveDynamicEntries();
+        m_templates.clear();  // a configuration without a template file has none
+        m_items.value(QStringLiteral("QuickView1"))->setEnabled(false);
         break;
     case TLoadStepId::ReadGeneral:
         m_config = c;

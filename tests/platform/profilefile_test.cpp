@@ -72,10 +72,10 @@ TEST(ProfileInteger, DecimalHexAndRubbish)
 {
     QTemporaryDir dir;
     const TProfileFile ini(WriteFile(dir, "[S]\r\nA=0x20\r\nB=32\r\nC=abc\r\nD=-5\r\nE=0X1f\r\n"
-                                          "F=12abc\r\nG=\r\nH=99999999999\r\n"));
+                                          "F=12abc\r\nG=\r\nH=99999999999\r\nI=$20\r\n"));
     struct { const char *key; int expected; } cases[] = {
         {"A", 32}, {"B", 32}, {"C", 7}, {"D", -5}, {"E", 31}, {"F", 7}, {"G", 7}, {"H", 7},
-        {"Missing", 7}};
+        {"I", 7}, {"Missing", 7}};
     for (const auto &c : cases)
         EXPECT_EQ(ini.ReadInteger("S", c.key, 7), c.expected) << c.key;
     EXPECT_TRUE(ini.ReadBool("S", "A", false));
@@ -147,6 +147,21 @@ TEST(ProfileWrite, FailureNamesTheFileAndKeepsTheOldOne)
     QDir().mkpath(path + "/child");
     EXPECT_FALSE(keep.Save().ok());
     EXPECT_TRUE(QFileInfo(path + "/child").isDir());
+}
+
+TEST(ProfileWrite, UnreadableFileIsNotReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "[S]\r\nK=keep\r\nOther=also\r\n");
+    // A directory is there but cannot be read as a file: the same case as a file
+    // without read permission (which root could read anyway).
+    const QString dirPath = dir.filePath("isdir.ini");
+    QDir().mkpath(dirPath);
+    TProfileFile ini(dirPath);
+    ini.WriteString("S", "K", "new");
+    EXPECT_FALSE(ini.Save().ok());
+    EXPECT_TRUE(QFileInfo(dirPath).isDir());
+    EXPECT_EQ(TProfileFile(path).ReadString("S", "Other"), "also");
 }
 
 TEST(ProfileWrite, PutStringReadModifyWrite)

@@ -1,0 +1,280 @@
+// The tool command on the main window, the message tray's loading, marks and jump, and
+// stopping a tool that does not end.
+#include "shell/tmainwindow.h"
+
+#include "config/configfile.h"
+#include "platform/paths.h"
+#include "platform/ui/dialogs.h"
+#include "project/projectfile.h"
+#include "shell/globals.h"
+#include "shell/teditwindow.h"
+#include "shell/tsyntaxmemo.h"
+#include "tools/filterscript.h"
+#include "tools/messages.h"
+#include "tools/toolrun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace keldo {
+
+void TMainWindow::WireTools()
+{
+    m_toolRunner = [](TMainWindow *w, int n) { w->RunToolCommandUi(n); };
+    m_toolHelp = [](TMainWindow *w, int n) {
+        w->ShowStatus(QStringLiteral("HELP Tool %1").arg(n));
+        if (n >= 0 && n < w->m_config.Tools.size() && !w->m_config.Tools[n].Hlp.isEmpty())
+            w->RunDocumentFile(w->m_config.Tools[n].Hlp);
+    };
+    // Stopping stays reachable while a tool locks the menus: a window action with its own
+    // key and a button in the status bar.
+    m_stopTool = new QAction(QIcon::fromTheme(QStringLiteral("process-stop")),
+                             QStringLiteral("Stop Tool"), this);
+    m_stopTool->setObjectName(QStringLiteral("StopTool"));
+    m_stopTool->setShortcut(QKeySequence(QStringLiteral("Ctrl+Break")));
+    m_stopTool->setShortcutContext(Qt::ApplicationShortcut);
+    m_stopTool->setEnabled(false);
+    addAction(m_stopTool);
+    connect(m_stopTool, &QAction::triggered, this, &TMainWindow::StopTool);
+    auto *stopButton = new QToolButton(statusBar());
+    stopButton->setDefaultAction(m_stopTool);
+    stopButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    stopButton->setAutoRaise(true);
+    stopButton->hide();
+    statusBar()->addPermanentWidget(stopButton);
+    connect(m_stopTool, &QAction::changed, stopButton,
+            [this, stopButton] { stopButton->setVisible(m_stopTool->isEnabled()); });
+
+    QMenu *pop = new QMenu(m_messBox);
+    pop->setObjectName(QStringLiteral("MessagePop"));
+    QAction *gotoItem = pop->addAction(QStringLiteral("Goto..."));
+    pop->addSeparator();
+    QAction *clearMarks = pop->addAction(QStringLiteral("Clear all Marks"));
+    QAction *clearMessages = pop->addAction(QStringLiteral("Clear Messages"));
+    pop->addSeparator();
+    QAction *openTree = pop->addAction(QStringLiteral("Open Tree"));
+    QAction *closeTray = pop->addAction(QStringLiteral("Close Tray"));
+    connect(gotoItem, &QAction::triggered, this, &TMainWindow::MessBoxDblClick);
+    connect(clearMarks, &QAction::triggered, this, &TMainWindow::ClearallMarks1Click);
+    connect(clearMessages, &QAction::triggered, this, &TMainWindow::ClearMessages1Click);
+    connect(openTree, &QAction::triggered, this, &TMainWindow::WinTree);
+    connect(closeTray, &QAction::triggered, this, &TMainWindow::WinCloseTray);
+    m_messBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_messBox, &QWidget::customContextMenuRequested, this,
+            [this, pop, gotoItem, clearMessages](const QPoint &p) {
+                const bool any = m_messBox->count() > 0;
+                gotoItem->setEnabled(any);
+                clearMessages->setEnabled(any);
+                pop->popup(m_messBox->mapToGlobal(p));
+            });
+    connect(m_messBox, &QListWidget::itemActivated, this, [this] { MessBoxDblClick(); });
+}
+
+TMacroContext TMainWindow::MacroContext() const
+{
+    const TGlobals &g = G();
+    TMacroContext c;
+    c.projtpath = g.projtpath;
+    c.projname = g.projname;
+    c.projext = g.projext;
+    c.proj2name = g.proj2name;
+    if (TEditWindow *w = ActiveEditWindow())
+        c.editedFile = w->FileName();
+    return c;
+}
+
+void TMainWindow::LockForTool(const TToolDirectives &d, bool on)
+{
+    // The menus that a waiting or locking tool takes away: all top menus but Help for
+    // #WAIT, all of them for #LOCK.
+    if (!d.wait && !d.lock)
+        return;
+    m_sb1->setEnabled(!on);
+    const int last = d.lock ? m_topMenus.size() : m_topMenus.size() - 1;
+    for (int i = 0; i < last; ++i)
+        m_topMenus[i]->menuAction()->setEnabled(!on);
+    if (d.lock) {
+        m_tree->setEnabled(!on);
+        m_messBox->setEnabled(!on);
+        m_tabSet->setEnabled(!on);
+        for (TEditWindow *w : EditWindows())
+            w->setEnabled(!on);
+    }
+}
+
+void TMainWindow::RunToolCommandUi(int n)
+{
+    if (n < 0 || n >= m_config.Tools.size())
+        return;
+    m_grepMode = false;
+    for (TEditWindow *w : EditWindows())
+        w->ClearMarks();
+    if (m_config.Tools[n].Running)
+        return;
+
+    TToolRunHooks hooks;
+    hooks.askParameter = [this](QString *answer) {
+        QString value;
+        const bool ok = InputQuery(QStringLiteral("Tools parametr"), QString(), value, this);
+        if (ok)
+            *answer = value;
+        return ok;
+    };
+    hooks.saveAll = [this] { SaveAllClick(); };
+    hooks.saveCurrent = [this] { Save1Click(); };
+    TToolDirectives locked;
+    hooks.lockWindow = [this, &locked](const TToolDirectives &d) {
+        locked = d;
+        LockForTool(d, true);
+    };
+    hooks.showStatus = [this](const QString &t) { ShowStatus(t); };
+    hooks.showMessage = [this](const QString &t) { ShowError(t, this); };
+    hooks.runFilterScript = [this](const QString &script, const QString &input,
+                                   const QString &workDir) {
+        TFilterRunParams p;
+        p.script = script;
+        p.input = input;
+        p.workDir = workDir;
+        p.configPath = G().configpath;
+        p.errorFile = ErrorFileName(G().projtpath);
+        p.messageLimit = G().messageLimit;
+        const TFilterRunResult r = RunFilterScript(p);
+        TFilterScriptResult out;
+        switch (r.status) {
+        case TFilterRunStatus::Done:
+        case TFilterRunStatus::ScriptMissing:
+            break;
+        case TFilterRunStatus::InputMissing:
+            ShowError(r.message, this);
+            break;
+        case TFilterRunStatus::Failed:
+            out.ok = false;
+            out.error = r.message;
+            break;
+        }
+        return out;
+    };
+
+    TToolRun run(hooks);
+    m_runningTools << &run;
+    m_stopTool->setEnabled(true);
+    const TToolCommandOutcome o = run.RunToolNumber(m_config.Tools, n, MacroContext());
+    m_runningTools.removeOne(&run);
+    m_stopTool->setEnabled(!m_runningTools.isEmpty());
+    LockForTool(locked, false);
+    if (o.ignored)
+        return;
+
+    if (o.loadMessages)
+        LoadMessagesUi();
+    if (o.showTray)
+        WinMess();
+    else
+        WinCloseTray();
+    if (o.run.error && !o.run.errorText.isEmpty())
+        ShowError(o.run.errorText, this);
+    if (o.showClosingBox)
+        MessageDlg(o.closingText, TMsgType::Information, mbOK, this, QStringLiteral("Tools"));
+    if (o.checkExternalChanges)
+        CheckExternalChanges();
+}
+
+void TMainWindow::StopTool()
+{
+    // The innermost run is the one waiting now; stopping it lets the outer ones go on.
+    if (!m_runningTools.isEmpty())
+        m_runningTools.back()->Stop();
+}
+
+int TMainWindow::LoadMessagesUi()
+{
+    const TMessageLoad load = LoadMessages(ErrorFileName(G().projtpath), G().messageLimit);
+    if (!load.found)
+        return m_messBox->count();
+    m_messBox->clear();
+    m_messBox->addItems(load.messages);
+    if (!load.error.isEmpty())
+        ShowError(load.error, this);
+    ShowStatus(QString::number(load.count) + QStringLiteral(" Errors(Messages)"));
+    MarkMessageLines();
+    return load.count;
+}
+
+void TMainWindow::MarkMessageLines()
+{
+    for (int i = 0; i < m_messBox->count(); ++i) {
+        const TMessage m = ParseMessage(m_messBox->item(i)->text());
+        if (!m.hasMarker)
+            continue;
+        // Names without a directory are the project's, as for the jump: the program's
+        // working directory is nobody's project here.
+        TEditWindow *w = OpenEditWindow(JumpFileName(m, G().projtpath), true);
+        if (!w || ActiveEditWindow() != w || !SameNamePart(w->FileName(), m.file))
+            continue;
+        TSyntaxMemo *sm = w->SM();
+        const auto mark = MessageMark(m, sm->LineCount(),
+                                      [sm](int line) { return sm->LineText(line + 1); });
+        if (!mark)
+            continue;
+        sm->HighlightRange(mark->line + 1, mark->start + 1, mark->end + 1);
+        sm->SetLineMark(mark->line + 1);
+    }
+}
+
+void TMainWindow::MessBoxDblClick()
+{
+    QListWidgetItem *item = m_messBox->currentItem();
+    if (!item)
+        return;
+    const TMessage m = ParseMessage(item->text());
+    if (!m.hasMarker)
+        return;
+    TEditWindow *w = OpenEditWindow(JumpFileName(m, G().projtpath), true);
+    if (!w || ActiveEditWindow() != w || !SameNamePart(w->FileName(), m.file))
+        return;
+    TSyntaxMemo *sm = w->SM();
+    const auto line = m.Line();
+    const int column = m.Column().value_or(0);
+    if (!line)
+        return;
+    if (m_grepMode)
+        w->HighlightFoundText(*line, column, m_grepLength);
+    const auto pos = JumpCaretPosition(*line, column, sm->LineCount(),
+                                       [sm](int l) { return int(sm->LineText(l + 1).size()); });
+    if (pos)
+        sm->SetCaret(pos->index + 1, pos->line + 1);
+    sm->SetShowFocusLine(true);
+    UpdateStatusBar(sm);
+    w->setFocus();
+    if (pos)
+        sm->SetCaret(pos->index + 1, pos->line + 1);
+    sm->setFocus();
+}
+
+void TMainWindow::ClearallMarks1Click()
+{
+    for (TEditWindow *w : EditWindows())
+        w->ClearMarks();
+}
+
+void TMainWindow::ClearMessages1Click()
+{
+    m_messBox->clear();
+    if (!m_treeInTray)
+        WinCloseTray();
+}
+
+} // namespace keldo
