@@ -247,11 +247,13 @@ bool THlCompiler::ClassOf(const TField &field, uint8_t &cls)
 bool THlCompiler::Colour(const QByteArray &text, qint32 &out)
 {
     if (text.size() != 7 || text[0] != '#')
-        return Fail(QStringLiteral("colour expected as #RRGGBB: %1").arg(QString::fromLatin1(text)));
+        return Fail(
+            QStringLiteral("colour expected as #RRGGBB: %1").arg(QString::fromLatin1(text)));
     bool ok = false;
     const uint v = text.mid(1).toUInt(&ok, 16);
     if (!ok)
-        return Fail(QStringLiteral("colour expected as #RRGGBB: %1").arg(QString::fromLatin1(text)));
+        return Fail(
+            QStringLiteral("colour expected as #RRGGBB: %1").arg(QString::fromLatin1(text)));
     out = qint32(v);
     return true;
 }
@@ -401,7 +403,8 @@ bool THlCompiler::TokenLine(const std::vector<TField> &f)
     if (f[0].quoted)
         return Fail(QStringLiteral("token rule expected"));
     if (f.size() < 2)
-        return Fail(QStringLiteral("token class expected after %1").arg(QString::fromLatin1(f[0].text)));
+        return Fail(
+            QStringLiteral("token class expected after %1").arg(QString::fromLatin1(f[0].text)));
     uint8_t cls;
     if (!ClassOf(f[1], cls))
         return false;
@@ -418,8 +421,11 @@ bool THlCompiler::TokenLine(const std::vector<TField> &f)
         s.m_lineCommentCls = cls;
     } else if (kind == "blockcomment") {
         THlScript::TPair p;
-        if (f.size() != 4 || !Text(f[2], p.open, "the opening text") || !Text(f[3], p.close, "the closing text"))
-            return m_error.line ? false : Fail(QStringLiteral("BlockComment class 'open' 'close' expected"));
+        if (f.size() != 4 || !Text(f[2], p.open, "the opening text")
+            || !Text(f[3], p.close, "the closing text"))
+            return m_error.line
+                ? false
+                : Fail(QStringLiteral("BlockComment class 'open' 'close' expected"));
         if (s.m_blockComments.size() >= 254)
             return Fail(QStringLiteral("too many block comments"));
         p.cls = cls;
@@ -428,7 +434,9 @@ bool THlCompiler::TokenLine(const std::vector<TField> &f)
         THlScript::TPair p;
         size_t i = 2;
         if (f.size() < 3 || !Text(f[i++], p.open, "the opening quote"))
-            return m_error.line ? false : Fail(QStringLiteral("String class 'open' ['close'] [escape 'c'] expected"));
+            return m_error.line
+                ? false
+                : Fail(QStringLiteral("String class 'open' ['close'] [escape 'c'] expected"));
         p.close = p.open;
         if (i < f.size() && f[i].quoted) {
             if (!Text(f[i++], p.close, "the closing quote"))
@@ -458,7 +466,8 @@ bool THlCompiler::TokenLine(const std::vector<TField> &f)
                 if (form == n)
                     bit = b;
             if (!bit || f[i].quoted)
-                return Fail(QStringLiteral("unknown number form %1").arg(QString::fromLatin1(f[i].text)));
+                return Fail(
+                    QStringLiteral("unknown number form %1").arg(QString::fromLatin1(f[i].text)));
             s.m_numberForms |= bit;
         }
         s.m_numberCls = cls;
@@ -480,7 +489,8 @@ bool THlCompiler::TokenLine(const std::vector<TField> &f)
             return Fail(QStringLiteral("Label needs colon or column1"));
     } else if (kind == "preprocessor") {
         if (f.size() != 3 || !Text(f[2], s.m_preprocessor, "the preprocessor starter"))
-            return m_error.line ? false : Fail(QStringLiteral("Preprocessor class 'starter' expected"));
+            return m_error.line ? false
+                                : Fail(QStringLiteral("Preprocessor class 'starter' expected"));
         s.m_preprocessorCls = cls;
     } else if (kind == "identifier") {
         if (f.size() != 2)
@@ -506,8 +516,9 @@ bool THlCompiler::ContainerLine(const std::vector<TField> &f)
     THlScript::TContainer c;
     if (f.size() < 4 || !ClassOf(f[0], c.delimCls) || !ClassOf(f[1], c.innerCls)
         || !Text(f[2], c.open, "the opening text") || !Text(f[3], c.close, "the closing text"))
-        return m_error.line ? false
-                            : Fail(QStringLiteral("class innerclass 'open' 'close' [quotes] [oneline] expected"));
+        return m_error.line
+            ? false
+            : Fail(QStringLiteral("class innerclass 'open' 'close' [quotes] [oneline] expected"));
     for (size_t i = 4; i < f.size(); ++i) {
         if (f[i].quoted && f[i].text.size() == 1)
             c.quotes += f[i].text[0];
@@ -568,7 +579,7 @@ bool THlCompiler::Finish()
     THlScript &s = *m_s;
     if (!m_pending.empty()) {
         auto first = std::min_element(m_pending.begin(), m_pending.end(),
-                                      [](const auto &a, const auto &b) { return a.second < b.second; });
+            [](const auto &a, const auto &b) { return a.second < b.second; });
         m_lineNo = first->second;
         return Fail(QStringLiteral("unknown token class %1 (declare it in %%effects)")
                         .arg(QString::fromStdString(first->first)));
@@ -613,7 +624,7 @@ bool THlCompiler::Finish()
     }
     for (auto &bucket : s.m_literals)
         std::stable_sort(bucket.begin(), bucket.end(),
-                         [](const auto &a, const auto &b) { return a.text.size() > b.text.size(); });
+            [](const auto &a, const auto &b) { return a.text.size() > b.text.size(); });
     size_t cap = 16;
     while (cap < s.m_words.size() * 2)
         cap <<= 1;
@@ -677,7 +688,8 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
         s.m_classes.push_back({QString::fromLatin1(p.name), p.effect});
     s.m_classes[THlScript::Default].used = true;
     for (int c = 0; c < 256; ++c) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+        const bool letter
+            = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
         if (letter)
             s.m_flags[c] |= THlScript::WordStart | THlScript::WordChar;
         if (c >= '0' && c <= '9')
@@ -758,8 +770,9 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
                 continue;
             if (i != m_caseLine) {
                 m_lineNo = i;
-                ok = Fail(m_caseLine ? QStringLiteral("\"case\" appears before the Case line")
-                                     : QStringLiteral("\"case\" appears but no Case line precedes it"));
+                ok = Fail(m_caseLine
+                        ? QStringLiteral("\"case\" appears before the Case line")
+                        : QStringLiteral("\"case\" appears but no Case line precedes it"));
             }
             break;
         }
@@ -892,7 +905,8 @@ int THlScript::ScanNumber(const char *text, int pos, int length) const
             const char d = text[j];
             if ((d == '+' || d == '-') && strchr("eEpP", text[j - 1]))
                 ++j;
-            else if (IsHex(d) || d == '.' || d == '_' || (d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z'))
+            else if (IsHex(d) || d == '.' || d == '_' || (d >= 'a' && d <= 'z')
+                || (d >= 'A' && d <= 'Z'))
                 ++j;
             else
                 break;
@@ -987,7 +1001,8 @@ int THlScript::ScanContainer(const char *text, int pos, int length, int index, b
         }
         if (!IsBlankByte(ch) && ch != '/' && ch != '!' && ch != '?')
             nameDone = true;
-        classes[i] = (ch == '/' || ch == '!' || ch == '?') && !nameDone ? c.delimCls : uint8_t(Default);
+        classes[i]
+            = (ch == '/' || ch == '!' || ch == '?') && !nameDone ? c.delimCls : uint8_t(Default);
         ++i;
     }
     if (c.oneLine)

@@ -146,11 +146,12 @@ void TSyntaxLexer::Rehighlight()
     ApplyStyles();
     const long lines = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
     const long first = ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                         ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+        ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
     const long onScreen = ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
     const long last = first + std::max(onScreen, 100L) + 1;
-    const long end = last >= lines ? ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)
-                                   : ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last);
+    const long end = last >= lines
+        ? ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)
+        : ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, last);
     // Everything from the top is stale: restyle up to the end of the screen now, the rest
     // when Scintilla asks for it.
     ed->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, end);

@@ -40,7 +40,8 @@ const char *const kTags[24] = {"OPT", "GWD", "GCL", "WRC", "IDS", "WRO", "FON", 
 QString ColourText(const QColor &c) { return c.name(QColor::HexRgb).toUpper(); }
 QString ColourText(qint32 rgb)
 {
-    return rgb < 0 ? QString() : QStringLiteral("#%1").arg(uint(rgb), 6, 16, QLatin1Char('0')).toUpper();
+    return rgb < 0 ? QString()
+                   : QStringLiteral("#%1").arg(uint(rgb), 6, 16, QLatin1Char('0')).toUpper();
 }
 
 bool ParseColour(const QString &text, QColor &out)
@@ -258,7 +259,8 @@ bool TSyntaxMemoParser::StylesFromText(const QString &rawText)
         pos += 4;
         const qsizetype hash = text.indexOf(QLatin1Char('#'), pos);
         int length;
-        if (hash < 0 || hash == pos || hash - pos > 6 || !ParseInt(text.mid(pos, hash - pos), length))
+        if (hash < 0 || hash == pos || hash - pos > 6
+            || !ParseInt(text.mid(pos, hash - pos), length))
             return false;
         pos = hash + 1;
         if (pos + length > text.size())

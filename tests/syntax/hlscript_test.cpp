@@ -1,4 +1,5 @@
-// Tests of the script language: the shipped syntaxes on real sources, compile errors, the tokenizer.
+// Tests of the script language: shipped syntaxes on real sources, compile errors, tokenizer.
+// tokenizer.
 #include "editing/hlscript.h"
 #include "editing/syntaxscript.h"
 
@@ -46,8 +47,8 @@ TStyled Style(const THlScript &s, const QByteArray &text)
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
             end = text.size();
-        const uint8_t eol =
-            s.StyleLine(text.constData() + start, int(end - start), state, out.classes.data() + start);
+        const uint8_t eol = s.StyleLine(
+            text.constData() + start, int(end - start), state, out.classes.data() + start);
         if (end < text.size())
             out.classes[size_t(end)] = eol;
         start = end + 1;
@@ -215,7 +216,8 @@ TEST(SyntaxCompile, CaseSensitivityDecidesWordMatching)
 {
     const char *body = "%%words\n'Mov' ct_KEYWORD\n";
     auto sens = THlScript::Compile(QByteArray("%%language\nCase = _sensitive\n") + body, nullptr);
-    auto insens = THlScript::Compile(QByteArray("%%language\nCase = _insensitive\n") + body, nullptr);
+    auto insens
+        = THlScript::Compile(QByteArray("%%language\nCase = _insensitive\n") + body, nullptr);
     ASSERT_TRUE(sens && insens);
     const QByteArray text = "Mov mov MOV";
     const TStyled a = Style(*sens, text), b = Style(*insens, text);
@@ -236,7 +238,8 @@ class SyntaxNumberForms : public ::testing::TestWithParam<TNumberCase> {};
 TEST_P(SyntaxNumberForms, WholeTokenIsANumberOrNot)
 {
     THlCompileError e;
-    auto s = THlScript::Compile(QByteArray("%%tokens\nNumber ct_NUMBER ") + GetParam().forms + "\n", &e);
+    auto s = THlScript::Compile(
+        QByteArray("%%tokens\nNumber ct_NUMBER ") + GetParam().forms + "\n", &e);
     ASSERT_TRUE(s) << e.reason.toStdString();
     const QByteArray text = QByteArray("x ") + GetParam().text + " y";
     const TStyled st = Style(*s, text);
@@ -268,7 +271,8 @@ TEST(SyntaxTokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
     QByteArray text;
     const char pieces[] = "/*'\"#;:.$@<>-H'0x1Fh \t\\\n";
     for (int i = 0; i < 200000; ++i)
-        text += (next() >> 16) % 3 == 0 ? char(next() >> 8) : pieces[(next() >> 16) % (sizeof pieces - 1)];
+        text += (next() >> 16) % 3 == 0 ? char(next() >> 8)
+                                        : pieces[(next() >> 16) % (sizeof pieces - 1)];
     for (const char *stem : {"std", "asm51", "c51", "pic", "avr"}) {
         auto s = Shipped(stem);
         ASSERT_TRUE(s);

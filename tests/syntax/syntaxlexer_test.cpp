@@ -337,7 +337,9 @@ TEST(SyntaxBuiltInParsers, HtmlAndPlainText)
     QsciScintilla ed;
     ed.setText(QString::fromLatin1(text));
     ed.setLexer(html.CreateLexer(&ed));
-    auto style = [&](const char *cls) { return TSyntaxLexer::StyleOfClass(html.Script()->ClassByName(cls)); };
+    auto style = [&](const char *cls) {
+        return TSyntaxLexer::StyleOfClass(html.Script()->ClassByName(cls));
+    };
     EXPECT_EQ(StyleAt(ed, text, "a"), style("ct_TAG"));
     EXPECT_EQ(StyleAt(ed, text, "href"), style("ct_ATTRIBUTE"));
     EXPECT_EQ(StyleAt(ed, text, "\"x>y\""), style("ct_STRING"));
