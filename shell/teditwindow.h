@@ -1,16 +1,21 @@
-// A document window: the main editor, two read-only split views behind splitters, and the
-// document fields (file name, stamp) that the main window's document commands work with.
+// A document window: the main editor, two read-only split views behind splitters, the
+// fly-help strip, the pop-up menus, code templates, and the document fields (file name,
+// stamp) that the main window's document commands work with.
 #pragma once
 
 #include <QDateTime>
 #include <QMdiSubWindow>
+#include <QVector>
 
+#include "config/templatefile.h"
 #include "platform/codepages.h"
 #include <functional>
 
-class QSplitter;
+class QAction;
+class QActionGroup;
 class QLabel;
 class QMenu;
+class QSplitter;
 
 namespace keldo {
 
@@ -25,8 +30,14 @@ public:
     TSyntaxMemo *SM() const { return m_sm; }     // main editor, tag 1000
     TSyntaxMemo *SM_() const { return m_smTop; }  // top split view, tag 2000
     TSyntaxMemo *SM_1() const { return m_smLeft; } // left split view, tag 2000
+    // The split view that has (or last had) the focus, else the main editor.
     TSyntaxMemo *FocusedEditor() const;
     bool SplitViewFocused() const { return m_splitFocused; }
+    bool LeftViewFocused() const { return m_leftFocused; }  // which split view: true = SM_1
+    // Marks the main editor as the focused editor (a new window, activation).
+    void SMEnter();
+    void SM_Enter();
+    void SM_1Enter();
 
     QString FileName() const { return m_fileName; }  // full name; empty when untitled
     QString DocName() const { return m_docName; }    // file name without directory
@@ -47,9 +58,73 @@ public:
     // The code page of files that are not valid UTF-8 (a setting).
     void SetFallbackEncoding(TTextEncoding e) { m_fallbackEncoding = e; }
 
-    // Edit commands of the menu and the pop-up menus, by tag.
+    // ---- Split views ----
+    QSplitter *RxSplitter1() const { return m_vsplit; }  // SM_ above SM
+    QSplitter *RxSplitter2() const { return m_hsplit; }  // SM_1 left of the rest
+    // Run after every move of the splitter: a view more than 20 pixels open gets a copy
+    // of the main text and a red splitter; a smaller one the button-face colour.
+    void RxSplitter1PosChanged();
+    void RxSplitter2PosChanged();
+    QColor Splitter1Color() const;
+    QColor Splitter2Color() const;
+    static constexpr int SplitShownAbove = 20;  // pixels
+
+    // ---- Edit commands of the menu and the pop-up menus, by tag ----
+    // 1 cut (main editor), 2 copy (focused editor), 3 paste (main editor),
+    // 4 delete (main editor), 5 select all (focused editor).
     void Cut1Click(int tag);
+
+    // ---- Marks and highlights ----
+    // Toggles the gutter mark of a line (from 1): mark 11 with a red background and white
+    // text, or neither.
+    void SMGutterClick(int line);
+    // Removes every block highlight, then the gutter mark of every line; line colours stay.
     void ClearMarks();
+    // Highlights columns column ... column + length - 1 of a line (both from 1).
+    void HighlightFoundText(int line, int column, int length);
+    struct TFoundText {
+        bool on = false;
+        qint32 line = 0;
+        qint32 firstColumn = 0;
+        qint32 endColumn = 0;  // first column after the stretch
+    };
+    TFoundText FoundText() const { return m_found; }
+
+    // ---- Pop-up menus ----
+    QMenu *SMPop() const { return m_smPop; }
+    QMenu *SM_Pop() const { return m_smTopPop; }
+    QMenu *SM_1POP() const { return m_smLeftPop; }
+    QMenu *ChangeSyntax1() const { return m_syntaxMenu; }
+    void SMPopPopup();     // enables the items before the menu opens
+    void SM_PopPopup();
+    void SM_1POPPopup();
+    void ChangeSyntax1Click();    // checks the item of the current syntax
+    void s5Click(int tag);        // syntax 1 ... 5 for the main editor
+
+    // ---- Fly help ----
+    // Run after a key release and a click in the main editor (the main window decides
+    // what the strip shows). Empty: nothing runs.
+    std::function<void(TEditWindow *)> OnFlyHelp;
+    void ShowFlyHelp(const QString &text);  // the text in Panel1, shown
+    void HideFlyHelp();
+    bool FlyHelpVisible() const;
+    QString FlyHelpText() const;
+    QLabel *Panel1() const { return m_flyPanel; }
+
+    // ---- Code templates ----
+    void SetTemplates(const QVector<TCodeTemplate> &templates) { m_templates = templates; }
+    const QVector<TCodeTemplate> &Templates() const { return m_templates; }
+    // Ctrl+J: the word before the caret names a template: it is replaced by the template's
+    // body. Otherwise the list of templates opens at the caret (those whose names begin
+    // with the word, or all when none does). False when nothing was inserted.
+    bool ExpandTemplate();
+    // Inserts a template by name at the caret; the word before the caret is replaced when
+    // it equals the name or begins it. False when no template has that name.
+    bool InsertTemplate(const QString &name);
+    // The template list of the last Ctrl+J that found no name (null before).
+    QMenu *TemplateList() const { return m_templateList; }
+    // The identifier that ends at the caret (letters, digits and "_").
+    QString WordBeforeCaret() const;
 
     // Installed by the main window: close question, close notice, activation.
     std::function<bool(TEditWindow *)> OnCanClose;
@@ -66,19 +141,30 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void SplitterMoved();
     void BuildPopups();
+    void BuildSyntaxMenu();
+    void ApplyEditorSettings(TSyntaxMemo *e);
+    void RunFlyHelp();
+    void InsertTemplateBody(const TCodeTemplate &t, int replaceChars);
+    void ShowTemplateList(const QString &word);
 
     TSyntaxMemo *m_sm = nullptr;
     TSyntaxMemo *m_smTop = nullptr;
     TSyntaxMemo *m_smLeft = nullptr;
-    QSplitter *m_vsplit = nullptr;  // SM_ above SM (RxSplitter1)
-    QSplitter *m_hsplit = nullptr;  // SM_1 left of the rest (RxSplitter2)
+    QSplitter *m_vsplit = nullptr;  // RxSplitter1
+    QSplitter *m_hsplit = nullptr;  // RxSplitter2
     QLabel *m_flyPanel = nullptr;   // Panel1, the fly-help line
     QMenu *m_smPop = nullptr;
+    QMenu *m_smTopPop = nullptr;
+    QMenu *m_smLeftPop = nullptr;
+    QMenu *m_syntaxMenu = nullptr;
+    QActionGroup *m_syntaxGroup = nullptr;
+    QMenu *m_templateList = nullptr;
     bool m_splitFocused = false;
     bool m_closing = false;
     bool m_leftFocused = false;
+    TFoundText m_found;
+    QVector<TCodeTemplate> m_templates;
     QString m_fileName;
     QString m_docName;
     QString m_loadError;
