@@ -758,9 +758,11 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
         m_lineNo = int(lines.size());
         ok = Fail(QStringLiteral("block comment not closed"));
     }
-    // The configuration's case scan reads the dictionary on its own: the Case line must
-    // be the line it decides on, or the flag it records disagrees with this script.
-    if (ok && m_haveLanguage) {
+    // The configuration's case scan reads the dictionary on its own: when the script has a
+    // Case line, it must be the line that scan decides on, or the flag it records disagrees
+    // with this script. Without one the script is case-insensitive, which matches both
+    // macro lines that a "sensitive" flag makes Extract Macros write.
+    if (ok && m_haveLanguage && m_caseLine) {
         TCaseScan scan;
         for (int i = m_dictionaryStart; i <= int(lines.size()); ++i) {
             QByteArray line = lines[i - 1];
@@ -770,9 +772,7 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
                 continue;
             if (i != m_caseLine) {
                 m_lineNo = i;
-                ok = Fail(m_caseLine
-                        ? QStringLiteral("\"case\" appears before the Case line")
-                        : QStringLiteral("\"case\" appears but no Case line precedes it"));
+                ok = Fail(QStringLiteral("\"case\" appears before the Case line"));
             }
             break;
         }

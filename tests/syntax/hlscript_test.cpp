@@ -177,9 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "given twice"},
         TErrorCase{"CaseTwice", "%%language\nCase = _sensitive\nCase = _insensitive\n", 3,
                    "Case given twice"},
-        TErrorCase{"CaseWordWithoutCaseLine",
-                   "%%language\nName ='X'\n%%kwTables\nct_KEYWORD = switch case\n", 4,
-                   "no Case line"},
         TErrorCase{"OneLineBlockComment", "%%words\n/* note */\n", 2, "later line"},
         TErrorCase{"BlockCommentNotClosed", "%%words\n/*\n'a' ct_KEYWORD\n", 3, "not closed"},
         TErrorCase{"TextAfterBlockComment", "%%words\n/*\n*/ 'a' ct_KEYWORD\n", 3,
@@ -210,6 +207,21 @@ TEST(SyntaxCompile, ByteOrderMarksOfTheJoinedFilesAreSkipped)
                                 &e);
     ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
     EXPECT_EQ(ClassOf(*s, Style(*s, "mov"), "mov"), "ct_KEYWORD");
+}
+
+TEST(SyntaxCompile, WithoutACaseLineWordsMatchWithoutRegardToCase)
+{
+    // The case scan calls this dictionary sensitive (its 'case' line); an insensitive
+    // script still matches both macro lines Extract Macros then writes.
+    THlCompileError e;
+    auto s = THlScript::Compile("%%language\nName ='X'\n%%kwTables\nct_KEYWORD = switch case\n"
+                                "%%words\n'delay' ct_MACRO\n'DELAY' ct_MACRO\n",
+                                &e);
+    ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
+    EXPECT_FALSE(s->CaseSensitive());
+    const TStyled st = Style(*s, "Delay CASE");
+    EXPECT_EQ(ClassOf(*s, st, "Delay"), "ct_MACRO");
+    EXPECT_EQ(ClassOf(*s, st, "CASE"), "ct_KEYWORD");
 }
 
 TEST(SyntaxCompile, CaseSensitivityDecidesWordMatching)
