@@ -382,7 +382,10 @@ bool TMainWindow::CanCloseWindow(TEditWindow *w, bool lastWindowStep)
         w->SaveWindowState(WinStateFile());
     }
     if (lastWindowStep && EditWindows().size() == 1 && !m_quitting) {
-        RememberProject();
+        // Close All recorded the project with all its windows before closing any; a second
+        // recording now would keep only this last window.
+        if (!m_closingAll)
+            RememberProject();
         WinCloseTray();
         DisableDocumentCommands();
         TGlobals &g = G();

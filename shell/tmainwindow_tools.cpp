@@ -250,8 +250,11 @@ void TMainWindow::MessBoxDblClick()
     const int column = m.Column().value_or(0);
     if (!line)
         return;
-    if (m_grepMode)
-        w->HighlightFoundText(*line, column, m_grepLength);
+    if (m_grepMode) {
+        const TLineRange r = GrepHighlightRange(*line, column, m_grepLength,
+                                                int(sm->LineText(*line).size()));
+        sm->HighlightRange(r.line + 1, r.start + 1, r.end + 1);
+    }
     const auto pos = JumpCaretPosition(*line, column, sm->LineCount(),
                                        [sm](int l) { return int(sm->LineText(l + 1).size()); });
     if (pos)
