@@ -5,6 +5,7 @@
 #include "config/syntaxoffile.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/shellrun.h"
 #include "shell/globals.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
@@ -499,7 +500,7 @@ void TMainWindow::RunDocumentFile(const QString &name)
     if (m_runDocument)
         m_runDocument(name);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(name));
+        RunDocument(name, {}, DirectoryPart(name));
 }
 
 } // namespace keldo
