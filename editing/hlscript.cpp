@@ -764,18 +764,21 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
     // macro lines that a "sensitive" flag makes Extract Macros write.
     if (ok && m_haveLanguage && m_caseLine) {
         TCaseScan scan;
-        for (int i = m_dictionaryStart; i <= int(lines.size()); ++i) {
+        int decided = 0;
+        for (int i = m_dictionaryStart; i <= int(lines.size()) && !decided; ++i) {
             QByteArray line = lines[i - 1];
             if (line.endsWith('\r'))
                 line.chop(1);
-            if (!scan.Feed(line))
-                continue;
-            if (i != m_caseLine) {
-                m_lineNo = i;
-                ok = Fail(QStringLiteral("\"case\" appears before the Case line"));
-            }
-            break;
+            if (scan.Feed(line))
+                decided = i;
         }
+        m_lineNo = m_caseLine;
+        if (decided != m_caseLine)
+            ok = Fail(QStringLiteral("the dictionary's case scan does not read this Case line "
+                                     "(a /* or a \"case\" comes before it)"));
+        else if (scan.Result() != m_s->m_caseSensitive)
+            ok = Fail(QStringLiteral("the case scan reads this line otherwise: keep "
+                                     "\"_insensitive\" out of its comment"));
     }
     if (ok)
         ok = Finish();
