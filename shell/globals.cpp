@@ -2,14 +2,13 @@
 #include "shell/globals.h"
 
 #include "platform/paths.h"
+#include "project/recentlists.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace keldo {
 
@@ -112,74 +111,9 @@ void SetupPaths(const QString &home)
     g.flyHelpAvailable = false;
     g.flyHelpOff = true;
     g.showTips = true;
-    LoadRecentLists();
-}
-
-static QStringList ReadLines(const QString &file)
-{
-    QStringList out;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    for (QByteArray line : f.readAll().split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        out << QString::fromUtf8(line);
-    }
-    if (!out.isEmpty() && out.back().isEmpty())
-        out.removeLast();
-    return out;
-}
-
-void LoadRecentLists()
-{
-    TGlobals &g = G();
-    g.recentProjects = ReadLines(g.exepath + QStringLiteral("recent.prs"));
-    g.recentFiles = ReadLines(g.exepath + QStringLiteral("recent.fls"));
-}
-
-static bool WriteLines(const QString &file, const QStringList &lines)
-{
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray data;
-    for (const QString &l : lines)
-        data += l.toUtf8() + "\r\n";
-    return f.write(data) == data.size() && f.commit();
-}
-
-bool SaveRecentLists(QString *error)
-{
-    const TGlobals &g = G();
-    const QString prs = g.exepath + QStringLiteral("recent.prs");
-    const QString fls = g.exepath + QStringLiteral("recent.fls");
-    if (!WriteLines(prs, g.recentProjects)) {
-        if (error)
-            *error = QStringLiteral("Cannot create file %1").arg(prs);
-        return false;
-    }
-    if (!WriteLines(fls, g.recentFiles)) {
-        if (error)
-            *error = QStringLiteral("Cannot create file %1").arg(fls);
-        return false;
-    }
-    return true;
-}
-
-QStringList RecentListAdd(const QStringList &list, const QString &name, int max)
-{
-    QStringList out;
-    if (!name.isEmpty())
-        out << name;
-    for (const QString &e : list) {
-        if (out.size() >= max)
-            break;
-        if (e.isEmpty() || (!name.isEmpty() && e.compare(name, Qt::CaseInsensitive) == 0))
-            continue;
-        out << e;
-    }
-    return out;
+    const TRecentLists lists = LoadRecentLists(g.exepath);
+    g.recentProjects = lists.projects;
+    g.recentFiles = lists.files;
 }
 
 } // namespace keldo

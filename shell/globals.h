@@ -48,11 +48,4 @@ void InstallShippedFiles(const QString &dataDir, const QString &home);
 // reads the recent lists.
 void SetupPaths(const QString &home);
 
-// Recent lists: recent.prs and recent.fls in the program directory.
-void LoadRecentLists();
-bool SaveRecentLists(QString *error = nullptr);
-// The recent-list rule: the new name first, then the old entries without empty ones and
-// without those equal to it regardless of case, at most `max` entries.
-QStringList RecentListAdd(const QStringList &list, const QString &name, int max = 15);
-
 } // namespace keldo

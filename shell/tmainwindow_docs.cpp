@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shellrun.h"
+#include "project/recentlists.h"
 #include "shell/globals.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
@@ -418,10 +419,10 @@ void TMainWindow::ChildFormClose(TEditWindow *w)
 void TMainWindow::UpdateRecentFiles(const QString &fileName)
 {
     TGlobals &g = G();
-    g.recentFiles = RecentListAdd(g.recentFiles, fileName, 15);
-    QString error;
-    if (!SaveRecentLists(&error))
-        ShowError(error, this);
+    g.recentFiles = AddToRecent(g.recentFiles, fileName);
+    const TWriteResult r = SaveRecentLists(g.exepath, {g.recentProjects, g.recentFiles});
+    if (!r)
+        ShowError(r.error, this);
 }
 
 bool TMainWindow::CloseAll1Click()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <Qsci/qscilexer.h>
 #include <QMdiArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -161,26 +162,32 @@ void TMainWindow::Settings1Click()
     SetEnabled(QStringLiteral("Syntax1"), any && m_docConfig.canHL);
 }
 
+// A lexer decides the font of highlighted text, so the size goes to every parser slot of
+// the editor as well as to the editor itself.
+static void StepFont(TSyntaxMemo *sm, int delta)
+{
+    QsciLexer *active = sm->Parser(sm->ActiveParser());
+    QFont f = active ? active->font(0) : sm->font();
+    const int size = f.pointSize() + delta;
+    if (size < 6 || size > 16)
+        return;
+    f.setPointSize(size);
+    sm->setFont(f);
+    for (int slot = 1; slot <= TSyntaxMemo::ParserCount; ++slot)
+        if (QsciLexer *l = sm->Parser(slot))
+            l->setFont(f, -1);
+}
+
 void TMainWindow::SmallFontClick()
 {
-    if (TEditWindow *w = ActiveEditWindow()) {
-        QFont f = w->SM()->font();
-        if (f.pointSize() > 6) {
-            f.setPointSize(f.pointSize() - 1);
-            w->SM()->setFont(f);
-        }
-    }
+    if (TEditWindow *w = ActiveEditWindow())
+        StepFont(w->SM(), -1);
 }
 
 void TMainWindow::HighFontClick()
 {
-    if (TEditWindow *w = ActiveEditWindow()) {
-        QFont f = w->SM()->font();
-        if (f.pointSize() < 16) {
-            f.setPointSize(f.pointSize() + 1);
-            w->SM()->setFont(f);
-        }
-    }
+    if (TEditWindow *w = ActiveEditWindow())
+        StepFont(w->SM(), +1);
 }
 
 void TMainWindow::WordWrap1Click()

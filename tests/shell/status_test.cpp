@@ -2,6 +2,7 @@
 #include "shellfixture.h"
 
 #include <QAction>
+#include <Qsci/qscilexer.h>
 
 using namespace keldo;
 using namespace keldo::test;
@@ -103,6 +104,24 @@ TEST_F(Status, GroupsOfTheMenuItems)
     EXPECT_EQ(win->MenuAction("Open1")->shortcut(), QKeySequence("F3"));
     EXPECT_EQ(win->MenuAction("Save1")->shortcut(), QKeySequence("F2"));
     EXPECT_EQ(win->MenuAction("Quit1")->shortcut(), QKeySequence("Alt+X"));
+}
+
+TEST_F(Status, FontSizeStaysWithinSixToSixteen)
+{
+    WriteFile(homePath + "a.asm", "mov a,#1\n");
+    TEditWindow *w = win->OpenEditWindow(homePath + "a.asm");
+    auto size = [&] {
+        QsciLexer *l = w->SM()->Parser(w->SM()->ActiveParser());
+        return l ? l->font(0).pointSize() : w->SM()->font().pointSize();
+    };
+    for (int i = 0; i < 30; ++i)
+        win->HighFontClick();
+    EXPECT_EQ(size(), 16);
+    for (int i = 0; i < 30; ++i)
+        win->SmallFontClick();
+    EXPECT_EQ(size(), 6);
+    win->HighFontClick();
+    EXPECT_EQ(size(), 7);
 }
 
 TEST_F(Status, SplitViewIsReadOnlyForTheCommands)
