@@ -2,6 +2,8 @@
 #include "shell/tcfile.h"
 
 #include <QAction>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -45,6 +47,13 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
     font.setFixedPitch(true);
     // 15 pixels high; sizes are counted in points from there on.
     font.setPointSize(qBound(MinFontSize, qRound(15.0 * 72.0 / qMax(1, logicalDpiY())), MaxFontSize));
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(QStringLiteral("iiii")) != fm.horizontalAdvance(QStringLiteral("MMMM"))) {
+        // Where that family is missing, the desktop's fixed font keeps the columns.
+        const int size = font.pointSize();
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(size);
+    }
     m_mm->setFont(font);
 
     auto *layout = new QVBoxLayout(this);

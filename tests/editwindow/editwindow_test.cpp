@@ -695,6 +695,35 @@ TEST_F(EditWindowTest, AWordThatBeginsNoNameListsAllAndKeepsTheWord)
     EXPECT_EQ(w->SM()->Text(), QStringLiteral("zz lcall sub qqmov r7, #\nagain:\n\tdjnz r7, again"));
 }
 
+TEST_F(EditWindowTest, TemplateLinesTakeTheDocumentsLineEnds)
+{
+    w->SetTemplates(SampleTemplates());
+    SetText(QStringLiteral("a\r\n"));
+    TTextFormat crlf;
+    crlf.lineEnd = TLineEnd::CRLF;
+    w->SM()->SetTextFormat(crlf);
+    w->SM()->setFocus();
+    w->SM()->SetCaret(1, 2);
+    QTest::keyClicks(w->SM(), QStringLiteral(" isr"));
+    QTest::keyClick(w->SM(), Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(w->SM()->Text(), QStringLiteral("a\r\n isr:\tpush psw\r\n\r\n \treti"));
+}
+
+TEST_F(EditWindowTest, EscClosesTheTemplateListWithoutInserting)
+{
+    w->SetTemplates(SampleTemplates());
+    SetText(QString());
+    w->SM()->setFocus();
+    QTest::keyClicks(w->SM(), QStringLiteral("l"));
+    QTest::keyClick(w->SM(), Qt::Key_J, Qt::ControlModifier);
+    QMenu *list = w->TemplateList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+    EXPECT_EQ(w->SM()->Text(), QStringLiteral("l"));
+}
+
 TEST_F(EditWindowTest, CtrlJDoesNothingWithoutTemplatesOrOnAReadOnlyEditor)
 {
     SetText(QStringLiteral("loop"));

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -57,7 +58,8 @@ TEST_F(TCFileTest, LooksAsDesigned)
     EXPECT_EQ(dlg->size(), QSize(621, 448));
     EXPECT_EQ(dlg->MM()->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_FALSE(dlg->MM()->tabChangesFocus());
-    EXPECT_TRUE(dlg->MM()->font().fixedPitch());
+    const QFontMetrics fm(dlg->MM()->font());
+    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("MMMM")));
     EXPECT_FALSE(dlg->MM()->accessibleName().isEmpty());
     EXPECT_FALSE(dlg->PMen()->accessibleName().isEmpty());
     QStringList items;
