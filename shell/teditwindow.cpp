@@ -157,7 +157,17 @@ TEditWindow::TEditWindow(QWidget *parent) : QMdiSubWindow(parent)
     BuildPopups();
 }
 
-TEditWindow::~TEditWindow() = default;
+TEditWindow::~TEditWindow()
+{
+    // The editors outlive this part of the window for a moment; nothing of theirs may
+    // reach it any more.
+    OnFlyHelp = nullptr;
+    m_sm->viewport()->removeEventFilter(this);
+    for (TSyntaxMemo *e : {m_sm, m_smTop, m_smLeft}) {
+        e->removeEventFilter(this);
+        disconnect(e, nullptr, this, nullptr);
+    }
+}
 
 void TEditWindow::ApplyEditorSettings(TSyntaxMemo *e)
 {
@@ -723,6 +733,7 @@ void TEditWindow::closeEvent(QCloseEvent *event)
     auto closed = std::move(OnClosed);
     OnCanClose = nullptr;
     OnActivated = nullptr;
+    OnFlyHelp = nullptr;
     if (closed)
         closed(this);
     QMdiSubWindow::closeEvent(event);
