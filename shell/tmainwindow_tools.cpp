@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
@@ -147,7 +148,9 @@ void TMainWindow::RunToolCommandUi(int n)
         TFilterRunParams p;
         p.script = script;
         p.input = input;
-        p.workDir = workDir;
+        // The tool ran in the program's current directory when it named none; its output
+        // is there, not in the root directory.
+        p.workDir = workDir.isEmpty() ? QDir::currentPath() : workDir;
         p.configPath = G().configpath;
         p.errorFile = ErrorFileName(G().projtpath);
         p.messageLimit = G().messageLimit;
@@ -246,10 +249,12 @@ void TMainWindow::MessBoxDblClick()
     if (!w || ActiveEditWindow() != w || !SameNamePart(w->FileName(), m.file))
         return;
     TSyntaxMemo *sm = w->SM();
+    // A line or column that is not a number makes the caret step fail silently.
     const auto line = m.Line();
-    const int column = m.Column().value_or(0);
-    if (!line)
+    const auto col = m.Column();
+    if (!line || !col)
         return;
+    const int column = *col;
     if (m_grepMode) {
         const TLineRange r = GrepHighlightRange(*line, column, m_grepLength,
                                                 int(sm->LineText(*line).size()));
