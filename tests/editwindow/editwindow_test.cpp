@@ -7,12 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -71,12 +71,14 @@ protected:
         QTest::mouseClick(w->SM()->viewport(), Qt::LeftButton, {}, GutterPoint(line));
         QApplication::processEvents();
     }
-    // Opens a pop-up menu the way a right click does; the caller checks and closes it.
+    // Opens a pop-up menu by a right click through the window system; the caller checks
+    // and closes it.
     static QMenu *OpenContextMenu(TSyntaxMemo *editor, QMenu *expected)
     {
+        QWidget *vp = editor->viewport();
         const QPoint p(40, 10);
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, p, editor->viewport()->mapToGlobal(p));
-        QApplication::sendEvent(editor->viewport(), &ev);
+        QWindow *win = vp->window()->windowHandle();
+        QTest::mouseClick(win, Qt::RightButton, {}, vp->mapTo(vp->window(), p));
         QApplication::processEvents();
         return expected->isVisible() ? expected : nullptr;
     }

@@ -5,12 +5,12 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,12 +39,11 @@ protected:
         dlg->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
     }
+    // A right click through the window system.
     static bool OpenMenuByRightClick(TCFile *d)
     {
         QWidget *vp = d->MM()->viewport();
-        const QPoint p(20, 20);
-        QContextMenuEvent ev(QContextMenuEvent::Mouse, p, vp->mapToGlobal(p));
-        QApplication::sendEvent(vp, &ev);
+        QTest::mouseClick(d->windowHandle(), Qt::RightButton, {}, vp->mapTo(d, QPoint(20, 20)));
         QApplication::processEvents();
         return d->PMen()->isVisible();
     }
