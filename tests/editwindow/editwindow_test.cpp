@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 namespace keldo {
 namespace {
@@ -119,6 +120,7 @@ struct SplitCase {
     TSyntaxMemo *(TEditWindow::*view)() const;
     QColor (TEditWindow::*color)() const;
 };
+void PrintTo(const SplitCase &c, std::ostream *os) { *os << c.name; }
 
 class SplitViewTest : public EditWindowTest, public ::testing::WithParamInterface<SplitCase> {};
 
@@ -313,9 +315,11 @@ TEST_F(EditWindowTest, ClearMarksRemovesMarksOnEveryLineAndHighlightsButKeepsCol
 }
 
 struct FoundCase {
+    const char *name;
     int line, column, length;
     QString expected;  // the highlighted text
 };
+void PrintTo(const FoundCase &c, std::ostream *os) { *os << c.name; }
 
 class FoundTextTest : public EditWindowTest, public ::testing::WithParamInterface<FoundCase> {};
 
@@ -347,11 +351,12 @@ TEST_P(FoundTextTest, HighlightsTheStretchAndRecordsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stretches, FoundTextTest,
-                         ::testing::Values(FoundCase{2, 2, 5, QStringLiteral("acall")},
-                                           FoundCase{1, 1, 3, QStringLiteral("mov")},
-                                           FoundCase{2, 8, 5, QStringLiteral("delay")},
+                         ::testing::Values(FoundCase{"Word", 2, 2, 5, QStringLiteral("acall")},
+                                           FoundCase{"LineStart", 1, 1, 3, QStringLiteral("mov")},
+                                           FoundCase{"AfterTab", 2, 8, 5, QStringLiteral("delay")},
                                            // past the line's end: up to the end only
-                                           FoundCase{3, 2, 40, QStringLiteral("nd")}));
+                                           FoundCase{"PastLineEnd", 3, 2, 40, QStringLiteral("nd")}),
+                         [](const auto &p) { return std::string(p.param.name); });
 
 // ---- pop-up menus ----
 
@@ -360,6 +365,7 @@ struct PopCase {
     bool selection, readOnly, clipboardText;
     bool cut, copy, paste, del;
 };
+void PrintTo(const PopCase &c, std::ostream *os) { *os << c.name; }
 
 class PopupEnablingTest : public EditWindowTest, public ::testing::WithParamInterface<PopCase> {};
 
@@ -422,6 +428,7 @@ struct ViewPopCase {
     TSyntaxMemo *(TEditWindow::*view)() const;
     QMenu *(TEditWindow::*menu)() const;
 };
+void PrintTo(const ViewPopCase &c, std::ostream *os) { *os << c.name; }
 
 class ViewPopupTest : public EditWindowTest, public ::testing::WithParamInterface<ViewPopCase> {};
 
@@ -587,6 +594,7 @@ struct TemplateCase {
     QString expected;     // the whole text afterwards
     int caretLine, caretColumn;
 };
+void PrintTo(const TemplateCase &c, std::ostream *os) { *os << c.name; }
 
 class TemplateTest : public EditWindowTest, public ::testing::WithParamInterface<TemplateCase> {};
 

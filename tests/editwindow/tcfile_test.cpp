@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace keldo {
@@ -81,6 +82,7 @@ struct KeyCase {
     Focus focus;
     int result;
 };
+void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
 
 class TCFileKeyTest : public TCFileTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -150,6 +152,7 @@ struct FontCase {
     int key;  // Qt::Key_BracketRight (">>") or Qt::Key_BracketLeft ("<<")
     int expected;
 };
+void PrintTo(const FontCase &c, std::ostream *os) { *os << c.name; }
 
 class TCFileFontTest : public TCFileTest, public ::testing::WithParamInterface<FontCase> {};
 
