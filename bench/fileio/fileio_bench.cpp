@@ -3,6 +3,7 @@
 // process so that its peak memory (ru_maxrss) is its own.
 //
 //   fileio_bench [--dir DIR] [--runs N] [--sizes 1,50,200]
+#include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 
 #include <QApplication>
@@ -41,6 +42,19 @@ int RunChild(const char *mode, const char *in, const char *out)
             return 2;
         t.start();
         if (!memo.SaveToFile(QString::fromLocal8Bit(out)).ok())
+            return 3;
+        saveMs = t.nsecsElapsed() / 1e6;
+    } else if (std::strcmp(mode, "window") == 0) {
+        // Through a document window: the window's load (stamp, caption, names) and save.
+        keldo::TEditWindow w;
+        t.start();
+        w.LoadIntoWindow(QString::fromLocal8Bit(in), QString());
+        loadMs = t.nsecsElapsed() / 1e6;
+        if (!w.LastLoadError().isEmpty())
+            return 2;
+        t.start();
+        QString error;
+        if (!w.RenameWindow(QString::fromLocal8Bit(out), QString(), &error))
             return 3;
         saveMs = t.nsecsElapsed() / 1e6;
     } else if (std::strcmp(mode, "bare") == 0) {
@@ -214,6 +228,9 @@ int main(int argc, char **argv)
         const TRun memo = Best({exe, "child", "memo", sin, sout}, runs);
         const bool exact = memo.ok && SameBytes(in, out);
         QFile::remove(out);
+        const TRun window = Best({exe, "child", "window", sin, sout}, runs);
+        const bool exactWindow = window.ok && SameBytes(in, out);
+        QFile::remove(out);
         const TRun bare = Best({exe, "child", "bare", sin, sout}, runs);
         QFile::remove(out);
         const TRun cp = Best({"/bin/cp", sin, sout}, runs);
@@ -245,6 +262,7 @@ int main(int argc, char **argv)
         QFile::remove(out);
         QFile::remove(in1252);
 
+        row("window", window, true);
         row("memo", memo, true);
         row("memo1252", memo1252, true);
         row("bare", bare, true);
@@ -260,6 +278,12 @@ int main(int argc, char **argv)
                         (memo.loadMs + memo.saveMs) / cpSync.wallMs,
                         exact && exact1252 ? "byte-identical" : "DIFFERENT");
         }
+        if (window.ok && bare.ok && cp.ok)
+            std::printf("       window: total/bare %.2f, total/cp %.1f, peak/bare %.2f; output %s\n\n",
+                        (window.loadMs + window.saveMs) / (bare.loadMs + bare.saveMs),
+                        (window.loadMs + window.saveMs) / cp.wallMs,
+                        double(window.peakKb) / double(bare.peakKb),
+                        exactWindow ? "byte-identical" : "DIFFERENT");
         QFile::remove(in);
     }
     return 0;
