@@ -38,7 +38,8 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
     m_mm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selection stays visible while the focus is elsewhere.
     QPalette pal = m_mm->palette();
-    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(
+        QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
     m_mm->setPalette(pal);
@@ -46,9 +47,11 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     // 15 pixels high; sizes are counted in points from there on.
-    font.setPointSize(qBound(MinFontSize, qRound(15.0 * 72.0 / qMax(1, logicalDpiY())), MaxFontSize));
+    font.setPointSize(
+        qBound(MinFontSize, qRound(15.0 * 72.0 / qMax(1, logicalDpiY())), MaxFontSize));
     const QFontMetrics fm(font);
-    if (fm.horizontalAdvance(QStringLiteral("iiii")) != fm.horizontalAdvance(QStringLiteral("MMMM"))) {
+    if (fm.horizontalAdvance(QStringLiteral("iiii"))
+        != fm.horizontalAdvance(QStringLiteral("MMMM"))) {
         // Where that family is missing, the desktop's fixed font keeps the columns.
         const int size = font.pointSize();
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

@@ -329,12 +329,13 @@ void TEditWindow::BuildPopups()
         (top ? m_smTopPop : m_smLeftPop) = pop;
         connect(pop, &QMenu::aboutToShow, this,
                 top ? &TEditWindow::SM_PopPopup : &TEditWindow::SM_1POPPopup);
-        connect(view, &QWidget::customContextMenuRequested, this, [this, view, pop, top](const QPoint &p) {
-            // Copy and Select All go to the focused editor: the view the menu belongs to.
-            view->setFocus(Qt::PopupFocusReason);
-            top ? SM_Enter() : SM_1Enter();
-            pop->popup(view->mapToGlobal(p));
-        });
+        connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, pop, top](const QPoint &p) {
+                // Copy and Select All go to the focused editor: the view the menu belongs to.
+                view->setFocus(Qt::PopupFocusReason);
+                top ? SM_Enter() : SM_1Enter();
+                pop->popup(view->mapToGlobal(p));
+            });
     }
 }
 
@@ -545,7 +546,7 @@ void TEditWindow::InsertTemplateBody(const TCodeTemplate &t, int replaceChars)
     m_sm->endUndoAction();
     if (bar >= 0)
         m_sm->SendScintilla(Base::SCI_GOTOPOS,
-                            static_cast<unsigned long>(start + long(text.left(bar).toUtf8().size())));
+            static_cast<unsigned long>(start + long(text.left(bar).toUtf8().size())));
 }
 
 void TEditWindow::ShowTemplateList(const QString &word)

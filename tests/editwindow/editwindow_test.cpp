@@ -61,9 +61,11 @@ protected:
     QPoint GutterPoint(int line) const
     {
         TSyntaxMemo *sm = w->SM();
-        const long pos = sm->SendScintilla(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+        const long pos
+            = sm->SendScintilla(Base::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
         const int y = int(sm->SendScintilla(Base::SCI_POINTYFROMPOSITION, 0UL, pos));
-        const int h = int(sm->SendScintilla(Base::SCI_TEXTHEIGHT, static_cast<unsigned long>(line - 1)));
+        const int h
+            = int(sm->SendScintilla(Base::SCI_TEXTHEIGHT, static_cast<unsigned long>(line - 1)));
         const int x = sm->marginWidth(0) + sm->marginWidth(1) / 2;
         return {x, y + h / 2};
     }
@@ -351,12 +353,12 @@ TEST_P(FoundTextTest, HighlightsTheStretchAndRecordsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stretches, FoundTextTest,
-                         ::testing::Values(FoundCase{"Word", 2, 2, 5, QStringLiteral("acall")},
-                                           FoundCase{"LineStart", 1, 1, 3, QStringLiteral("mov")},
-                                           FoundCase{"AfterTab", 2, 8, 5, QStringLiteral("delay")},
-                                           // past the line's end: up to the end only
-                                           FoundCase{"PastLineEnd", 3, 2, 40, QStringLiteral("nd")}),
-                         [](const auto &p) { return std::string(p.param.name); });
+    ::testing::Values(FoundCase { "Word", 2, 2, 5, QStringLiteral("acall") },
+        FoundCase { "LineStart", 1, 1, 3, QStringLiteral("mov") },
+        FoundCase { "AfterTab", 2, 8, 5, QStringLiteral("delay") },
+        // past the line's end: up to the end only
+        FoundCase { "PastLineEnd", 3, 2, 40, QStringLiteral("nd") }),
+    [](const auto &p) { return std::string(p.param.name); });
 
 // ---- pop-up menus ----
 
@@ -617,20 +619,20 @@ TEST_P(TemplateTest, CtrlJReplacesTheWordByTheBody)
     EXPECT_EQ(w->SM()->Text(), QStringLiteral("x\n") + c.typed + QStringLiteral("\ny"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, TemplateTest,
+INSTANTIATE_TEST_SUITE_P(Names, TemplateTest,
     ::testing::Values(
         // caret at the "|", which is gone
-        TemplateCase{"CaretMark", QStringLiteral("loop"),
-                     QStringLiteral("x\nmov r7, #\nagain:\n\tdjnz r7, again\ny"), 2, 10},
+        TemplateCase { "CaretMark", QStringLiteral("loop"),
+            QStringLiteral("x\nmov r7, #\nagain:\n\tdjnz r7, again\ny"), 2, 10 },
         // the line's indentation goes before every following line
-        TemplateCase{"Indented", QStringLiteral("\t  loop"),
-                     QStringLiteral("x\n\t  mov r7, #\n\t  again:\n\t  \tdjnz r7, again\ny"), 2, 13},
+        TemplateCase { "Indented", QStringLiteral("\t  loop"),
+            QStringLiteral("x\n\t  mov r7, #\n\t  again:\n\t  \tdjnz r7, again\ny"), 2, 13 },
         // names match without regard to case
-        TemplateCase{"AnyCase", QStringLiteral("LCALL"), QStringLiteral("x\nlcall sub\ny"), 2, 10},
+        TemplateCase {
+            "AnyCase", QStringLiteral("LCALL"), QStringLiteral("x\nlcall sub\ny"), 2, 10 },
         // only the word before the caret is replaced; empty body lines stay empty
-        TemplateCase{"AfterText", QStringLiteral("  a,isr"),
-                     QStringLiteral("x\n  a,isr:\tpush psw\n\n  \treti\ny"), 4, 8}),
+        TemplateCase { "AfterText", QStringLiteral("  a,isr"),
+            QStringLiteral("x\n  a,isr:\tpush psw\n\n  \treti\ny"), 4, 8 }),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST_F(EditWindowTest, CtrlJWinsOverAShortcutOfTheSameKeys)
@@ -702,7 +704,8 @@ TEST_F(EditWindowTest, AWordThatBeginsNoNameListsAllAndKeepsTheWord)
     ASSERT_TRUE(w->TemplateList()->isVisible());
     w->TemplateList()->actions().value(0)->trigger();  // loop; "qq" begins no name, it stays
     w->TemplateList()->close();
-    EXPECT_EQ(w->SM()->Text(), QStringLiteral("zz lcall sub qqmov r7, #\nagain:\n\tdjnz r7, again"));
+    EXPECT_EQ(
+        w->SM()->Text(), QStringLiteral("zz lcall sub qqmov r7, #\nagain:\n\tdjnz r7, again"));
 }
 
 TEST_F(EditWindowTest, TemplateLinesTakeTheDocumentsLineEnds)

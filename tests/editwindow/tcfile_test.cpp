@@ -59,7 +59,8 @@ TEST_F(TCFileTest, LooksAsDesigned)
     EXPECT_EQ(dlg->MM()->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_FALSE(dlg->MM()->tabChangesFocus());
     const QFontMetrics fm(dlg->MM()->font());
-    EXPECT_EQ(fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("MMMM")));
+    EXPECT_EQ(
+        fm.horizontalAdvance(QStringLiteral("iiii")), fm.horizontalAdvance(QStringLiteral("MMMM")));
     EXPECT_FALSE(dlg->MM()->accessibleName().isEmpty());
     EXPECT_FALSE(dlg->PMen()->accessibleName().isEmpty());
     QStringList items;
