@@ -219,7 +219,9 @@ bool TEditWindow::eventFilter(QObject *watched, QEvent *event)
             SM_1Enter();
         if (watched == m_sm || watched == m_smTop || watched == m_smLeft)
             Q_EMIT EditorChanged(watched, true);
-    } else if (watched == m_sm) {
+    } else if (watched == m_sm && (type == QEvent::KeyPress || type == QEvent::KeyRelease
+                                   || type == QEvent::ShortcutOverride)) {
+        // Only key events are cast: any other event is no QKeyEvent.
         auto *ke = static_cast<QKeyEvent *>(event);
         const bool templateKey = (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
                                  && ke->key() == Qt::Key_J

@@ -4,6 +4,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "config/configfile.h"
+#include "project/includescan.h"
 #include "shell/globals.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
@@ -37,6 +38,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     BuildMenus();
     BuildSpeedBar();
     BuildStatusBar();
+    m_projectTree = std::make_unique<TProjectTree>();
     CreateParsers();
     WireProjects();
     WireTools();

@@ -38,6 +38,7 @@ struct TLoadStep;
 struct TCodeTemplate;
 struct TProjectState;
 struct TTreeSettings;
+struct TProjectTree;
 struct TWindowSnapshot;
 struct TMacroContext;
 struct TToolDirectives;
@@ -74,7 +75,6 @@ public:
     std::function<void(TMainWindow *)> m_projectRemember;
     std::function<void(TMainWindow *)> m_projectFileWriter;      // WriteProjectFile
     std::function<void(TSyntaxMemo *)> m_parserSetup;            // the five parsers
-    std::function<void(TSyntaxMemo *)> m_templateLoader;         // the .tpl templates
     std::function<void(const QString &)> m_runDocument;          // RunDocument
     void LoadConfig();              // loads configpath + configfile and applies it
     bool LoadProject(const QString &projectFile);
@@ -85,7 +85,11 @@ public:
     bool LoadProjectImpl(const QString &projectFile);
     void RememberProjectImpl();
     void RestoreProjectStateUi();
-    void BuildProjectTreeUi();         // Project > Tree, Refresh
+    void BuildProjectTreeUi();         // BuildProjectTree on the tray
+    void RefreshTree();                // Project > Tree, the tree's Refresh
+    void OpenAllTreeFiles();           // the tree's Open All
+    void Define1Click();               // Define, Save As Project
+    void Panel3Click();                // open or close the tree panel
     void TreeOpenCurrent();            // F3 and Enter in the tree
     void OpenProject1Click();
     void OpenFileAsProject1Click();
@@ -271,6 +275,7 @@ private:
     TSyntaxMemoParser *m_parsers[5] = {};
     QList<QAction *> m_dynamicActions;   // what LoadConfig adds; gone at the next LoadConfig
     QVector<TCodeTemplate> m_templates;
+    std::unique_ptr<TProjectTree> m_projectTree;
     bool m_caseSensitive = false;
     QList<TToolRun *> m_runningTools;   // innermost last: runs nest while a tool waits
     QAction *m_stopTool = nullptr;

@@ -114,6 +114,8 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
     case TLoadStepId::RemoveDynamic:
         RemoveDynamicEntries();
         m_templates.clear();  // a configuration without a template file has none
+        for (TEditWindow *w : EditWindows())
+            w->SetTemplates({});
         m_items.value(QStringLiteral("QuickView1"))->setEnabled(false);
         break;
     case TLoadStepId::ReadGeneral:
@@ -184,6 +186,8 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
     }
     case TLoadStepId::Templates:
         m_templates = ReadTemplateFile(step.file);
+        for (TEditWindow *w : EditWindows())
+            w->SetTemplates(m_templates);
         break;
     case TLoadStepId::Tools: {
         for (int row = 0; row < c.Tools.size() && row < kMaxLoadedTools; ++row) {

@@ -155,8 +155,7 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
         const int k = SyntaxOfFile(name);
         w->SM()->SetActiveParser(k == 0 ? 1 : k);
     }
-    if (m_templateLoader)
-        m_templateLoader(w->SM());
+    w->SetTemplates(m_templates);
     m_mdi->addSubWindow(w);
     w->showMaximized();
     w->SetDocName(QString());

@@ -113,6 +113,13 @@ void TMainWindow::WinMess()
     m_messBox->setFocus();
 }
 
+void TMainWindow::Panel3Click()
+{
+    if (!m_traysAvailable)
+        return;
+    m_treePanel->setVisible(!m_treePanel->isVisible());
+}
+
 void TMainWindow::WinCloseTray()
 {
     SetTrayHeight(0);

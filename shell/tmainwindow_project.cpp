@@ -136,10 +136,59 @@ void TMainWindow::RestoreProjectStateUi()
     m_panels[0]->update();
 }
 
+void TMainWindow::RefreshTree()
+{
+    if (G().projname.isEmpty())
+        return;
+    SaveAllClick();
+    BuildProjectTreeUi();
+    WinTree();
+}
+
+void TMainWindow::OpenAllTreeFiles()
+{
+    if (MessageDlg(QStringLiteral("You want to load all project files ?"), TMsgType::Confirmation,
+                   mbYesNo, this) != mbYes)
+        return;
+    for (const TTreeOpen &o : TreeOpenAll(*m_projectTree, ProjState(), TreeSettings())) {
+        if (TEditWindow *w = FindWindowByDocName(o.documentName); w && !o.documentName.isEmpty())
+            m_mdi->setActiveSubWindow(w);
+        else if (!o.file.isEmpty())
+            OpenEditWindow(o.file, true);
+    }
+    if (TEditWindow *w = ActiveEditWindow())
+        UpdateStatusBar(w->SM());
+}
+
+void TMainWindow::Define1Click()
+{
+    TEditWindow *w = ActiveEditWindow();
+    if (!w)
+        return;
+    if (w->FileName().isEmpty()) {
+        Save1Click();
+        if (w->FileName().isEmpty())
+            return;
+    }
+    if (MessageDlg(DefineQuestion(w->FileName()), TMsgType::Confirmation, mbYesNo, this) != mbYes)
+        return;
+    TProjectState st = ProjState();
+    DefineProjectGlobals(w->FileName(), st);
+    StoreProjState(st);
+    const TProjectResult saved = SaveProjectFile(st, [this](const QString &q) {
+        return MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes;
+    });
+    ShowErrors(saved.errors);
+    LoadProject(ExpandProjName(st));
+    m_panels[5]->setText(G().projname);
+    NoteLastProject();
+}
+
 void TMainWindow::BuildProjectTreeUi()
 {
     TProjectState st = ProjState();
-    const TProjectTree tree = BuildProjectTree(st, TreeSettings());
+    *m_projectTree = BuildProjectTree(st, TreeSettings());
+    const TProjectTree &tree = *m_projectTree;
     StoreProjState(st);  // the scan may have found a second project file
     ShowErrors(tree.errors);
     m_tree->clear();
@@ -290,7 +339,38 @@ void TMainWindow::WireProjects()
     };
     rewire("OpenProject1", &TMainWindow::OpenProject1Click);
     rewire("OpenFileAsProject1", &TMainWindow::OpenFileAsProject1Click);
-    rewire("Tree1", &TMainWindow::BuildProjectTreeUi);
+    rewire("Tree1", &TMainWindow::RefreshTree);
+    rewire("Define1", &TMainWindow::Define1Click);
+    rewire("SaveAsProject1", &TMainWindow::Define1Click);
+
+    // The tree's pop-up menu.
+    auto *pop = new QMenu(m_tree);
+    pop->setObjectName(QStringLiteral("TreePop"));
+    QAction *open = pop->addAction(QStringLiteral("Open File"));
+    open->setShortcut(QKeySequence(QStringLiteral("F3")));
+    open->setShortcutContext(Qt::WidgetShortcut);
+    connect(open, &QAction::triggered, this, &TMainWindow::TreeOpenCurrent);
+    connect(pop->addAction(QStringLiteral("Refresh")), &QAction::triggered, this,
+            &TMainWindow::RefreshTree);
+    pop->addSeparator();
+    connect(pop->addAction(QStringLiteral("Open All")), &QAction::triggered, this,
+            &TMainWindow::OpenAllTreeFiles);
+    pop->addSeparator();
+    connect(pop->addAction(QStringLiteral("Close Tree")), &QAction::triggered, this,
+            &TMainWindow::Panel3Click);
+    connect(pop->addAction(QStringLiteral("Close Tray")), &QAction::triggered, this,
+            &TMainWindow::WinCloseTray);
+    pop->addSeparator();
+    connect(pop->addAction(QStringLiteral("Expand All")), &QAction::triggered, m_tree,
+            &QTreeWidget::expandAll);
+    connect(pop->addAction(QStringLiteral("Collapse All")), &QAction::triggered, m_tree,
+            &QTreeWidget::collapseAll);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this, pop](const QPoint &p) {
+        if (QTreeWidgetItem *i = m_tree->itemAt(p))
+            m_tree->setCurrentItem(i);
+        pop->popup(m_tree->viewport()->mapToGlobal(p));
+    });
     connect(m_fileMenu, &QMenu::aboutToShow, this, &TMainWindow::FillReopenMenu);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeOpenCurrent(); });
     m_tree->installEventFilter(this);

@@ -255,11 +255,8 @@ void TMainWindow::MessBoxDblClick()
     if (!line || !col)
         return;
     const int column = *col;
-    if (m_grepMode) {
-        const TLineRange r = GrepHighlightRange(*line, column, m_grepLength,
-                                                int(sm->LineText(*line).size()));
-        sm->HighlightRange(r.line + 1, r.start + 1, r.end + 1);
-    }
+    if (m_grepMode)
+        w->HighlightFoundText(*line, column, m_grepLength);
     const auto pos = JumpCaretPosition(*line, column, sm->LineCount(),
                                        [sm](int l) { return int(sm->LineText(l + 1).size()); });
     if (pos)

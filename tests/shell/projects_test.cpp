@@ -128,4 +128,42 @@ TEST_F(Projects, EnterInTheTreeOpensTheFile)
     EXPECT_EQ(win->ActiveEditWindow()->DocName(), "delay.inc");
 }
 
+TEST_F(Projects, OpenAllAsksThenOpensEveryFileOfTheTree)
+{
+    Start({proj + "blinky.pro"});
+    ASSERT_EQ(win->EditWindows().size(), 1);
+    dialogs.Button(mbNo);
+    win->OpenAllTreeFiles();
+    EXPECT_EQ(dialogs.asked.back().text, "You want to load all project files ?");
+    EXPECT_EQ(win->EditWindows().size(), 1);
+    dialogs.Button(mbYes);
+    win->OpenAllTreeFiles();
+    QStringList names;
+    for (TEditWindow *w : win->EditWindows())
+        names << w->DocName();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"blinky.asm", "delay.inc"}));  // parts are not opened
+}
+
+TEST_F(Projects, DefineMakesTheActiveFileTheMainFileOfANewProject)
+{
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+    Start();
+    WriteFile(homePath + "new/Main.asm", "nop\n");
+    G().projtpath = homePath + "new/";
+    win->OpenEditWindow(homePath + "new/Main.asm");
+    dialogs.Button(mbYes);
+    win->Define1Click();
+    EXPECT_EQ(dialogs.asked.front().text,
+              "Do you want to set current file \"Main.asm\" as MAIN PROJECT FILE ?");
+    // LoadProject then reads the globals back from the file: in capitals.
+    EXPECT_EQ(G().projname, "MAIN");
+    EXPECT_EQ(G().projext, ".ASM");
+    const TProfileFile pro(homePath + "new/Main.pro");
+    EXPECT_EQ(pro.ReadString("PROJECT", "Name"), "MAIN");
+    EXPECT_EQ(pro.ReadString("PROJECT", "ProExt"), ".ASM");
+    ASSERT_NE(win->ActiveEditWindow(), nullptr);
+    EXPECT_EQ(win->ActiveEditWindow()->DocName(), "Main.asm");
+}
+
 } // namespace
