@@ -6,6 +6,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/panels/tfloatpanel.h"
 
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +117,45 @@ TEST_F(BarDocking, MainBarAtTheLeftEdgeLeavesItsPageAndWritesSB1)
     EXPECT_TRUE(s.MP[0]->Floatable());
     EXPECT_EQ(s.SB[0]->orientation(), Qt::Horizontal);
     EXPECT_EQ(TProfileFile(config).ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")), "1");
+}
+
+TEST_F(BarDocking, BarAtAnEdgeDraggedByItsHandle)
+{
+    const struct {
+        const char *where;
+        bool bottom;  // else the top
+        bool inPage;
+    } cases[] = {{"top: back into its page", false, true}, {"bottom edge: refused", true, false}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(s.dock->DropBar(1, TBarEdge::Left));
+        QCoreApplication::processEvents();
+        TSpeedBar *bar = s.SB[0];
+        ASSERT_EQ(s.window->toolBarArea(bar), Qt::LeftToolBarArea);
+        // The tool bar's own handle sits at the start of the vertical bar.
+        const QPoint handle(bar->width() / 2,
+                            bar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar)
+                                + bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) / 2);
+        // The bar moves under the pointer: each point is taken from where the bar is now.
+        const QPoint from = bar->mapToGlobal(handle);
+        const QPoint to = s.window->mapToGlobal(
+            c.bottom ? QPoint(s.window->width() / 2, s.window->height() - s.status->height() - 4)
+                     : QPoint(s.window->width() / 2, s.top->height() + 4));
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+        bool dragged = false;  // the main window took the bar out to move it
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(bar, bar->mapFromGlobal(from + (to - from) * i / 8));
+            dragged = dragged || bar->isWindow();
+        }
+        EXPECT_TRUE(dragged) << c.where;
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, bar->mapFromGlobal(to));
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(s.dock->InPage(1), c.inPage) << c.where;
+        EXPECT_EQ(s.MP[0]->isVisible(), c.inPage) << c.where;
+        EXPECT_NE(s.window->toolBarArea(bar), Qt::BottomToolBarArea) << c.where;
+        EXPECT_EQ(TProfileFile(config).ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")),
+                  c.inPage ? "1" : "0") << c.where;
+    }
 }
 
 TEST_F(BarDocking, FloatingPageTakesOnlyTheTop)

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -14,6 +15,19 @@
 using namespace keldo;
 
 namespace {
+
+// Polls until the condition holds, at most two seconds.
+template <typename F>
+bool WaitFor(F condition)
+{
+    QDeadlineTimer deadline(2000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
 
 class Tray : public ::testing::Test
 {
@@ -67,7 +81,8 @@ TEST_F(Tray, DraggedToEightSnapsShutAtTenStays)
         tray->SetTrayHeight(100);
         ASSERT_EQ(tray->TrayHeight(), 100);
         DragHandle(tray->TraySplitter(), 100 - c.target);
-        QTRY_COMPARE_WITH_TIMEOUT(tray->TrayHeight(), c.want, 2000);
+        EXPECT_TRUE(WaitFor([&] { return tray->TrayHeight() == c.want; }))
+            << c.target << " gave " << tray->TrayHeight();
         EXPECT_EQ(tray->TrayOpen(), c.want > 9) << c.target;
     }
 }
