@@ -52,7 +52,8 @@ TSpeedBarCustomize::TSpeedBarCustomize(TSpeedBar *bar)
     side->addStretch();
     side->addWidget(m_close);
     grid->addLayout(side, 1, 2);
-    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 2);
 
     connect(m_sections, &QListWidget::currentRowChanged, this, [this] { FillButtons(); });
     connect(m_buttons, &QListWidget::itemChanged, this, &TSpeedBarCustomize::ItemChanged);

@@ -1,7 +1,8 @@
 // Not a test: shows the main window's layout (strip, three bars, MDI area, tray) for screenshots.
-// layout_demo [empty|tray-side|tray|floating|left] [--shot file.png] [--quit-after ms]
+// layout_demo [empty|tray-side|tray|floating|left|customize] [--shot file.png] [--quit-after ms]
 #include "layoutscene.h"
 
+#include "shell/layout/tspeedbarcustomize.h"
 #include "shell/panels/tfloatpanel.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ int main(int argc, char **argv)
             AddDocument(s, QStringLiteral("DELAY.INC"),
                         QStringLiteral("DELAY:  MOV R7,#250\nD1:     DJNZ R7,D1\n        RET\n"));
             s.tabs->show();
+            s.mdi->tileSubWindows();
         }
         if (mode == QLatin1String("tray-side") || mode == QLatin1String("tray")) {
             FillTray(s);
@@ -85,6 +87,10 @@ int main(int argc, char **argv)
                                                                   s.window->height() / 3)));
         } else if (mode == QLatin1String("left")) {
             s.dock->DropBar(1, TBarEdge::Left);
+        } else if (mode == QLatin1String("customize")) {
+            TSpeedBarCustomize *w = s.SB[0]->Customize();
+            w->SelectSection(1);
+            w->move(s.window->mapToGlobal(QPoint(s.window->width() / 3, s.window->height() / 4)));
         }
     });
     if (!shot.isEmpty())

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -150,8 +151,20 @@ struct TLayoutScene {
         tabs->setObjectName(QStringLiteral("TabSet1"));
         tabs->setShape(QTabBar::RoundedSouth);
         tabs->setDrawBase(false);
-        tabs->hide();
-        tray->SetClient(mdi, tabs);
+        tabs->setExpanding(false);
+        // AdjustTabMargin: the tab strip runs under the tree at the side; the bars at the
+        // left edge are beside the central widget already, so they do not count here.
+        auto *tabRow = new QWidget;
+        auto *tabLayout = new QHBoxLayout(tabRow);
+        tabLayout->setContentsMargins(0, 0, 0, 0);
+        tabLayout->addWidget(tabs);
+        tabLayout->addStretch();
+        auto adjust = [this, tabLayout] {
+            tabLayout->setContentsMargins(tray->TabMargin(), 0, 0, 0);
+        };
+        QObject::connect(tray, &TTray::treePlaced, tabRow, adjust);
+        QObject::connect(tray, &TTray::treeSplitterMoved, tabRow, adjust);
+        tray->SetClient(mdi, tabRow);
         tray->SetFreeHeightSource([this] { return window->height() - top->height(); });
         window->setCentralWidget(tray);
 
