@@ -2,7 +2,9 @@
 #include "shell/layout/layoutstore.h"
 
 #include "platform/profilefile.h"
+#include "shell/layout/tbardocking.h"
 #include "shell/layout/tspeedbar.h"
+#include "shell/layout/ttray.h"
 
 namespace keldo {
 
@@ -94,6 +96,20 @@ std::optional<TSpeedBarLayout> RestoreSpeedBar(const TProfileFile &ini, TSpeedBa
     if (l)
         bar.ApplyLayout(*l);
     return l;
+}
+
+void LoadPanels(const TProfileFile &ini, TBarDocking &dock, TTray *tray, const QString &formClass)
+{
+    const TPanelSwitches sw = ReadPanelSwitches(ini);
+    for (int n = 1; n <= TBarDocking::BarCount; ++n) {
+        TSpeedBar *bar = dock.Bar(n);
+        if (!bar)
+            continue;
+        const auto l = RestoreSpeedBar(ini, *bar, formClass);
+        dock.Place(n, sw.inPage[n - 1], l ? l->position : TBarEdge::Left);
+    }
+    if (tray)
+        tray->SetTreeInTray(sw.tree);
 }
 
 } // namespace keldo

@@ -9,8 +9,10 @@
 
 namespace keldo {
 
+class TBarDocking;
 class TProfileFile;
 class TSpeedBar;
+class TTray;
 
 // One visible button of a stored layout.
 struct TButtonPlace {
@@ -56,5 +58,12 @@ void SavePanels(TProfileFile &ini, int n, const TSpeedBar &bar, bool treeInTray,
 // by [Panels] SBn and the layout's position.
 std::optional<TSpeedBarLayout> RestoreSpeedBar(const TProfileFile &ini, TSpeedBar &bar,
                      const QString &formClass = QStringLiteral("TMainWindow"));
+
+// The end of LoadConfig for the panels: each bar's buttons from its layout section, each bar
+// placed by [Panels] SBn (out of its page: at the layout's edge, the left one by default),
+// and "tree in tray" from [Panels] Tree (tray may be null; it then places its tree). The
+// docking tells nobody (no barPlaced, so nothing is written back while loading).
+void LoadPanels(const TProfileFile &ini, TBarDocking &dock, TTray *tray,
+                const QString &formClass = QStringLiteral("TMainWindow"));
 
 } // namespace keldo

@@ -223,4 +223,48 @@ TEST_F(BarDocking, PlaceFollowsTheConfiguration)
     EXPECT_EQ(s.placed[1] + s.placed[2], 0) << "placing by the configuration tells nothing";
 }
 
+TEST_F(BarDocking, SavePanelsOfAllBarsComesBackInAFreshWindow)
+{
+    // The user's arrangement: main bar at the right edge without Quit, Find before Undo,
+    // tools bar at the left, tree at the side.
+    TSpeedBar *sb1 = s.SB[0];
+    sb1->SetShown(sb1->Button(QStringLiteral("Quit")), false);
+    sb1->SetShown(sb1->Button(QStringLiteral("SaveAll")), true);
+    sb1->SetSectionOrder(1, {sb1->Button(QStringLiteral("Find_Btn"))});
+    ASSERT_TRUE(s.dock->DropBar(1, TBarEdge::Right));
+    ASSERT_TRUE(s.dock->DropBar(2, TBarEdge::Left));
+    s.tray->SetTreeInTray(false);
+    {
+        TProfileFile ini(config);
+        for (int n = 1; n <= 3; ++n)  // Save Panels
+            SavePanels(ini, n, *s.SB[n - 1], s.tray->TreeInTray(), s.dock->InPage(n));
+        ASSERT_TRUE(ini.Save());
+    }
+    auto shown = [](TSpeedBar *bar) {
+        QStringList names;
+        for (QAction *a : bar->Buttons())
+            if (bar->IsShown(a))
+                names << a->objectName();
+        return names;
+    };
+    const QStringList before = shown(sb1);
+
+    test::TLayoutScene fresh;
+    fresh.Build();
+    fresh.window->resize(1000, 640);
+    fresh.window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(fresh.window.get()));
+    LoadPanels(TProfileFile(config), *fresh.dock, fresh.tray);
+    EXPECT_EQ(fresh.window->toolBarArea(fresh.SB[0]), Qt::RightToolBarArea);
+    EXPECT_EQ(fresh.window->toolBarArea(fresh.SB[1]), Qt::LeftToolBarArea);
+    EXPECT_TRUE(fresh.dock->InPage(3));
+    EXPECT_FALSE(fresh.MP[0]->isVisible());
+    EXPECT_FALSE(fresh.tray->TreeInTray());
+    EXPECT_EQ(shown(fresh.SB[0]), before);
+    EXPECT_FALSE(shown(fresh.SB[0]).contains(QStringLiteral("Quit")));
+    EXPECT_EQ(shown(fresh.SB[0]).indexOf(QStringLiteral("Find_Btn")) + 1,
+              shown(fresh.SB[0]).indexOf(QStringLiteral("UndoBtn")));
+    EXPECT_EQ(fresh.placed[1] + fresh.placed[2] + fresh.placed[3], 0);
+}
+
 } // namespace

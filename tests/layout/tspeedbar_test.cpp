@@ -173,4 +173,25 @@ TEST_F(SpeedBar, GripIsShownOnlyOutsideTheMainWindowAreas)
     EXPECT_TRUE(sb1->isMovable());
 }
 
+TEST(ButtonIcon, SizeFollowsTheFontAndTheGlyphIsDrawn)
+{
+    QWidget small, large;
+    QFont f = small.font();
+    f.setPixelSize(30);
+    large.setFont(f);
+    EXPECT_GE(ButtonIconExtent(&small), 16);
+    EXPECT_GE(ButtonIconExtent(&large), 32);
+    // A name the theme does not have gets the painted letters, at any size.
+    const QIcon icon = ButtonIcon(QStringLiteral("no-such-icon-name"), QStringLiteral("Open File"));
+    for (int size : {16, 48}) {
+        const QImage img = icon.pixmap(size, size).toImage();
+        ASSERT_EQ(img.width(), size);
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += qAlpha(img.pixel(x, y)) > 0;
+        EXPECT_GT(ink, size * size / 8) << size;
+    }
+}
+
 } // namespace
