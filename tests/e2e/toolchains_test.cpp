@@ -1,1 +1,279 @@
-#include <gtest/gtest.h>
+// The shipped tool chains end to end through the main window: a project with a faulty
+// source, the real tool started by its Tools item, its diagnostics filtered into the tray,
+// the lines marked, the jump on the right line and column; then the fixed source builds
+// without messages and the quick view shows the listing.
+#include "e2efixture.h"
+
+#include "config/configfile.h"
+#include "config/loadconfig.h"
+#include "tools/macroexpand.h"
+#include "tools/messages.h"
+
+#include <QListWidget>
+#include <QStandardPaths>
+
+using namespace keldo;
+using namespace keldo::e2e;
+
+namespace {
+
+struct Expected {
+    int line;
+    int column;     // as the message names it; 0 = none
+    const char *head;
+};
+
+struct Chain {
+    const char *name;
+    const char *program;    // must be installed, else the case is skipped
+    const char *config;
+    const char *project;    // project name = main file's stem
+    const char *projExt;    // main file's extension
+    const char *file;       // the file the tool is run on
+    const char *tool;       // its tool, on Shift+F9 (or Shift+F11 for sdas8051)
+    const char *shortcut;
+    const char *build;      // the Alt+F9 tool building the main file, or empty
+    const char *bad;
+    std::vector<Expected> messages;
+    const char *fixed;
+};
+
+const std::vector<Chain> &Chains()
+{
+    static const std::vector<Chain> chains = {
+        {"as31", "as31", "as31.cfg", "blink", ".asm", "blink.asm", "Assemble", "Shift+F9", "Build",
+         "; blink a LED on P1.0, with mistakes\n"
+         "        .org    0\n"
+         "start:  mov     a, #10\n"
+         "        mov     r0, a\n"
+         "        jmp     nowhere\n"
+         "        mov     b, #30\n"
+         "        bogus   r1, r2\n"
+         "        sjmp    start\n"
+         "        .end\n",
+         {{5, 0, "Warning[0] *"}, {7, 0, "Warning[0] *"}},
+         "; blink a LED on P1.0\n"
+         "        .org    0\n"
+         "start:  mov     a, #10\n"
+         "        mov     r0, a\n"
+         "        ljmp    start\n"
+         "        mov     b, #30\n"
+         "        nop\n"
+         "        sjmp    start\n"
+         "        .end\n"},
+        {"sdcc", "sdcc", "sdcc51.cfg", "main", ".c", "main.c", "Compile", "Shift+F9", "Build",
+         "#include <8051.h>\n"
+         "\n"
+         "void tick(void)\n"
+         "{\n"
+         "    int unused;\n"
+         "    return 5;\n"
+         "}\n"
+         "\n"
+         "void main(void)\n"
+         "{\n"
+         "    P1 = 0x00\n"
+         "    tick();\n"
+         "}\n",
+         {{6, 0, "Error[58] *"}, {6, 0, "Warning[85] *"}, {12, 8, "Error[syntax] *"}},
+         "#include <8051.h>\n"
+         "\n"
+         "void tick(void)\n"
+         "{\n"
+         "    P1 = 0x01;\n"
+         "}\n"
+         "\n"
+         "void main(void)\n"
+         "{\n"
+         "    P1 = 0x00;\n"
+         "    tick();\n"
+         "}\n"},
+        {"sdas8051", "sdas8051", "sdcc51.cfg", "main", ".c", "blinks.asm", "Assemble",
+         "Shift+F11", "",
+         "; blink a LED on P1.0, with a few mistakes\n"
+         "        .module blink\n"
+         "        .area   CSEG    (ABS,CODE)\n"
+         "        .org    0x0000\n"
+         "start:  mov     a, #10\n"
+         "        mov     r0, a\n"
+         "        movx    @dptr, a\n"
+         "        mov     b, #30\n"
+         "        bogus   r1, r2\n"
+         "        mov     a, @r5\n"
+         "        sjmp    start\n",
+         {{9, 0, "Error[o] *"}, {10, 0, "Error[a] *"}},
+         "; blink a LED on P1.0\n"
+         "        .module blink\n"
+         "        .area   CSEG    (ABS,CODE)\n"
+         "        .org    0x0000\n"
+         "start:  mov     a, #10\n"
+         "        mov     r0, a\n"
+         "        movx    @dptr, a\n"
+         "        mov     b, #30\n"
+         "        nop\n"
+         "        mov     a, @r1\n"
+         "        sjmp    start\n"},
+        {"gpasm", "gpasm", "gpasm.cfg", "pic", ".asm", "pic.asm", "Assemble", "Shift+F9", "Build",
+         "; PIC16F84A with mistakes\n"
+         "        list    p=16f84a\n"
+         "        #include <p16f84a.inc>\n"
+         "        org     0\n"
+         "start:  movlw   0x10\n"
+         "        movwf   PORTB\n"
+         "        bogus   1\n"
+         "        goto    nowhere\n"
+         "        movlw   0x1ff\n"
+         "        goto    start\n"
+         "        end\n",
+         {{7, 0, "Error[181] *"}, {8, 0, "Error[113] *"}, {9, 0, "Warning[202] *"}},
+         "; PIC16F84A\n"
+         "        list    p=16f84a\n"
+         "        #include <p16f84a.inc>\n"
+         "        org     0\n"
+         "start:  movlw   0x10\n"
+         "        movwf   PORTB\n"
+         "        nop\n"
+         "        goto    start\n"
+         "        movlw   0x1f\n"
+         "        goto    start\n"
+         "        end\n"},
+        {"avra", "avra", "avra.cfg", "avr", ".asm", "avr.asm", "Assemble", "Shift+F9", "Build",
+         "; ATmega8 with mistakes\n"
+         ".include \"m8def.inc\"\n"
+         ".org 0\n"
+         "start:  ldi r16, 0x10\n"
+         "        out PORTB, r16\n"
+         "        rjmp nowhere\n"
+         "        ldi r16, 300\n"
+         "        ldi r3, 1\n"
+         "        rjmp start\n",
+         {{6, 0, "Error[0] *"}, {7, 0, "Warning[0] *"}, {8, 0, "Error[0] *"}},
+         "; ATmega8\n"
+         ".include \"m8def.inc\"\n"
+         ".org 0\n"
+         "start:  ldi r16, 0x10\n"
+         "        out PORTB, r16\n"
+         "        rjmp start\n"
+         "        ldi r16, 30\n"
+         "        ldi r17, 1\n"
+         "        rjmp start\n"},
+    };
+    return chains;
+}
+
+void PrintTo(const Chain &c, std::ostream *os) { *os << c.name; }
+
+int ToolNumber(const TConfig &config, const QString &title)
+{
+    for (int i = 0; i < config.Tools.size(); ++i)
+        if (config.Tools[i].Title == title)
+            return i;
+    return -1;
+}
+
+class Toolchain : public E2eFixture, public ::testing::WithParamInterface<Chain> {
+protected:
+    // A project directory with a blank in its name: file names reach the tools whole.
+    void MakeProject(const Chain &c)
+    {
+        proj = homePath + "my proj/";
+        WriteFile(proj + c.project + ".pro",
+                  QByteArray("[PROJECT]\r\nName=") + c.project + "\r\nProExt=" + c.projExt
+                      + "\r\nConfigFile=" + QByteArray(c.config).toUpper()
+                      + "\r\n[PARTS]\r\nMain=\r\n");
+        WriteFile(proj + c.project + c.projExt, c.file == QString(c.project) + c.projExt
+                                                    ? QByteArray(c.bad) : QByteArray(Chains()[1].fixed));
+        if (c.file != QString(c.project) + c.projExt)
+            WriteFile(proj + c.file, c.bad);
+    }
+    QStringList Messages() const
+    {
+        QStringList out;
+        for (int i = 0; i < win->MessBox()->count(); ++i)
+            out << win->MessBox()->item(i)->text();
+        return out;
+    }
+    QString proj;
+};
+
+TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
+{
+    const Chain &c = GetParam();
+    if (QStandardPaths::findExecutable(c.program).isEmpty())
+        GTEST_SKIP() << c.program << " is not installed; the project's setup installs it";
+    MakeProject(c);
+    Start(c.config);
+    ASSERT_TRUE(win->LoadProject(proj + c.project + ".pro")) << dialogs.Texts().join('|').toStdString();
+    ASSERT_EQ(win->Config().Tools.isEmpty(), false);
+    const int tool = ToolNumber(win->Config(), c.tool);
+    ASSERT_GE(tool, 0);
+    EXPECT_EQ(ToolShortcut(win->Config().Tools[tool]), c.shortcut);
+
+    const QString file = proj + c.file;
+    TEditWindow *w = win->OpenEditWindow(file);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(win->ActiveEditWindow(), w);
+    ASSERT_EQ(w->FileName(), file);
+
+    win->T11Click(tool);
+    const QStringList got = Messages();
+    ASSERT_EQ(got.size(), int(c.messages.size())) << got.join('\n').toStdString();
+    EXPECT_EQ(win->StatusPanelText(6), QString::number(got.size()) + " Errors(Messages)");
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+        const Expected &e = c.messages[i];
+        SCOPED_TRACE(got[int(i)].toStdString());
+        const TMessage m = ParseMessage(got[int(i)]);
+        ASSERT_TRUE(m.hasMarker);
+        EXPECT_TRUE(m.head.startsWith(e.head));
+        EXPECT_EQ(m.file, file);
+        EXPECT_EQ(m.Line(), e.line);
+        EXPECT_EQ(m.Column(), e.column);
+        EXPECT_TRUE(w->SM()->HasLineMark(e.line));
+
+        w->SM()->SetCaret(1, 1);
+        win->MessBox()->setCurrentRow(int(i));
+        win->MessBoxDblClick();
+        EXPECT_EQ(win->ActiveEditWindow(), w);
+        EXPECT_EQ(w->SM()->CaretLine(), e.line);
+        EXPECT_EQ(w->SM()->CaretColumn(), std::max(e.column, 1));
+    }
+    EXPECT_FALSE(w->SM()->HasLineMark(1));  // no message names the first line
+
+    // The fix is typed, not written behind the editor's back: #SAVEALL saves it.
+    ReplaceText(w, c.fixed);
+    win->T11Click(tool);
+    EXPECT_EQ(ReadFile(file), QByteArray(c.fixed));
+    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(win->StatusPanelText(6), "0 Errors(Messages)");
+    for (const Expected &e : c.messages)
+        EXPECT_FALSE(w->SM()->HasLineMark(e.line));
+
+    if (*c.build) {
+        const int build = ToolNumber(win->Config(), c.build);
+        ASSERT_GE(build, 0);
+        EXPECT_EQ(ToolShortcut(win->Config().Tools[build]), "Alt+F9");
+        win->T11Click(build);
+        EXPECT_EQ(Messages(), QStringList());
+        // Quick view 1 is the main file's listing, which the build has just written.
+        const QString listing = proj + c.project + ".lst";
+        TMacroContext ctx;
+        ctx.projtpath = G().projtpath;
+        ctx.projname = G().projname;
+        ctx.projext = G().projext;
+        EXPECT_EQ(ExpandToolMacros(win->Config().QuickView[0].par, ctx).toStdString(),
+                  listing.toStdString());
+        EXPECT_TRUE(QFileInfo::exists(listing));
+        // The window's quick-view command opens it, where that command is built.
+        if (win->m_quickView) {
+            win->QuickViewClick(1);
+            ASSERT_NE(win->ActiveEditWindow(), nullptr);
+            EXPECT_EQ(win->ActiveEditWindow()->FileName().toStdString(), listing.toStdString());
+        }
+    }
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, Toolchain, ::testing::ValuesIn(Chains()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
