@@ -24,7 +24,7 @@
 
 namespace keldo::test {
 
-struct TButtonSpec {
+struct TButtonDef {
     const char *name, *caption, *icon;
     bool hidden;
 };
@@ -42,10 +42,10 @@ struct TLayoutScene {
     QStatusBar *status = nullptr;
     int placed[4] = {};               // barPlaced counts by bar number
 
-    void AddSection(TSpeedBar *bar, const char *caption, std::initializer_list<TButtonSpec> buttons)
+    void AddSection(TSpeedBar *bar, const char *caption, std::initializer_list<TButtonDef> buttons)
     {
         const int s = bar->AddSection(QString::fromLatin1(caption));
-        for (const TButtonSpec &b : buttons)
+        for (const TButtonDef &b : buttons)
             bar->AddButton(s, QString::fromLatin1(b.name), QString::fromLatin1(b.caption),
                            QString::fromLatin1(b.icon), b.hidden);
     }
