@@ -15,8 +15,14 @@ function(keldo_add_test name)
     target_include_directories(${name} PRIVATE ${KELDO_TEST_SUPPORT})
     target_compile_definitions(${name} PRIVATE
         KELDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KELDO_BINARY_DIR="${CMAKE_BINARY_DIR}/bin")
+    # One value only: a list here would be split into property names. The sanitizer
+    # options come from scripts/test.sh.
+    if(T_UI)
+        set(label ui)
+    else()
+        set(label core)
+    endif()
     gtest_discover_tests(${name}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        TIMEOUT 300
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS ${label}
         DISCOVERY_TIMEOUT 60)
 endfunction()

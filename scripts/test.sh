@@ -16,5 +16,11 @@ status=0
 echo "== tests: normal build"
 ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure --timeout 600 || status=1
 echo "== tests: AddressSanitizer + UndefinedBehaviorSanitizer build"
-ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure --timeout 900 || status=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks are checked where the code is ours alone; in widget tests Qt's platform plugin,
+# fonts and accessibility keep memory to the end of the process.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    ctest --test-dir "$root/build-asan" -LE '^ui$' -j "$jobs" --output-on-failure --timeout 900 || status=1
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    ctest --test-dir "$root/build-asan" -L '^ui$' -j "$jobs" --output-on-failure --timeout 900 || status=1
 exit $status
