@@ -36,6 +36,9 @@ struct Chain {
     const char *bad;
     std::vector<Expected> messages;
     const char *fixed;
+    // sdcc's linker reads its module names from a command file where ";" starts a
+    // comment, so it cannot link in the shell-code directory: its one message, or empty.
+    const char *buildInShellDir = "";
 };
 
 const std::vector<Chain> &Chains()
@@ -87,7 +90,8 @@ const std::vector<Chain> &Chains()
          "{\n"
          "    P1 = 0x00;\n"
          "    tick();\n"
-         "}\n"},
+         "}\n",
+         "Error[ASlink] * <cannot open> : "},
         {"sdas8051", "sdas8051", "sdcc51.cfg", "main", ".c", "blinks.asm", "Assemble",
          "Shift+F11", "",
          "; blink a LED on P1.0, with a few mistakes\n"
@@ -171,12 +175,17 @@ int ToolNumber(const TConfig &config, const QString &title)
     return -1;
 }
 
-class Toolchain : public E2eFixture, public ::testing::WithParamInterface<Chain> {
+// Project directories: one with a blank, one whose name is shell code. A file name must
+// reach the tool whole and never run: the tools run through "sh -c".
+const char *const kPlainDir = "my proj";
+const char *const kShellDir = "it's $(touch PWNED) ; `touch PWNED`, & $HOME";
+
+class Toolchain : public E2eFixture,
+                  public ::testing::WithParamInterface<std::tuple<Chain, const char *>> {
 protected:
-    // A project directory with a blank in its name: file names reach the tools whole.
-    void MakeProject(const Chain &c)
+    void MakeProject(const Chain &c, const QString &dir)
     {
-        proj = homePath + "my proj/";
+        proj = homePath + dir + "/";
         WriteFile(proj + c.project + ".pro",
                   QByteArray("[PROJECT]\r\nName=") + c.project + "\r\nProExt=" + c.projExt
                       + "\r\nConfigFile=" + QByteArray(c.config).toUpper()
@@ -198,10 +207,10 @@ protected:
 
 TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
 {
-    const Chain &c = GetParam();
+    const Chain &c = std::get<0>(GetParam());
     if (QStandardPaths::findExecutable(c.program).isEmpty())
         GTEST_SKIP() << c.program << " is not installed; the project's setup installs it";
-    MakeProject(c);
+    MakeProject(c, QString::fromUtf8(std::get<1>(GetParam())));
     Start(c.config);
     ASSERT_TRUE(win->LoadProject(proj + c.project + ".pro")) << dialogs.Texts().join('|').toStdString();
     ASSERT_EQ(win->Config().Tools.isEmpty(), false);
@@ -225,7 +234,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         const TMessage m = ParseMessage(got[int(i)]);
         ASSERT_TRUE(m.hasMarker);
         EXPECT_TRUE(m.head.startsWith(e.head));
-        EXPECT_EQ(m.file, file);
+        EXPECT_EQ(m.file.toStdString(), file.toStdString());
         EXPECT_EQ(m.Line(), e.line);
         EXPECT_EQ(m.Column(), e.column);
         EXPECT_TRUE(w->SM()->HasLineMark(e.line));
@@ -243,7 +252,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
     ReplaceText(w, c.fixed);
     win->T11Click(tool);
     EXPECT_EQ(ReadFile(file), QByteArray(c.fixed));
-    EXPECT_EQ(Messages(), QStringList());
+    EXPECT_EQ(Messages().join(u'\n').toStdString(), "");
     EXPECT_EQ(win->StatusPanelText(6), "0 Errors(Messages)");
     for (const Expected &e : c.messages)
         EXPECT_FALSE(w->SM()->HasLineMark(e.line));
@@ -253,7 +262,13 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         ASSERT_GE(build, 0);
         EXPECT_EQ(ToolShortcut(win->Config().Tools[build]), "Alt+F9");
         win->T11Click(build);
-        EXPECT_EQ(Messages(), QStringList());
+        const bool shellDir = std::get<1>(GetParam()) == kShellDir;
+        if (shellDir && *c.buildInShellDir) {
+            ASSERT_EQ(Messages().size(), 1);
+            EXPECT_TRUE(Messages()[0].startsWith(c.buildInShellDir)) << Messages()[0].toStdString();
+        } else {
+            EXPECT_EQ(Messages().join(u'\n').toStdString(), "");
+        }
         // Quick view 1 is the main file's listing, which the build has just written.
         const QString listing = proj + c.project + ".lst";
         TMacroContext ctx;
@@ -271,9 +286,16 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         }
     }
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
+    for (const QString &dir : {homePath, proj, QDir::currentPath() + "/"})
+        EXPECT_FALSE(QFileInfo::exists(dir + "PWNED")) << dir.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, Toolchain, ::testing::ValuesIn(Chains()),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shipped, Toolchain,
+                         ::testing::Combine(::testing::ValuesIn(Chains()),
+                                            ::testing::Values(kPlainDir, kShellDir)),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) == kPlainDir ? "_plain" : "_shell");
+                         });
 
 } // namespace
