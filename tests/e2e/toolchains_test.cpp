@@ -299,3 +299,45 @@ INSTANTIATE_TEST_SUITE_P(Shipped, Toolchain,
                          });
 
 } // namespace
+
+namespace {
+
+// sdcc's Link (Shift+F10) links every module of the project directory: a missing module
+// is the linker's message, which names no file; with it, the program is built.
+class SdccLink : public E2eFixture {};
+
+TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
+{
+    if (QStandardPaths::findExecutable("sdcc").isEmpty())
+        GTEST_SKIP() << "sdcc is not installed; the project's setup installs it";
+    const QString proj = homePath + "two modules/";
+    WriteFile(proj + "main.pro", "[PROJECT]\r\nName=main\r\nProExt=.c\r\nConfigFile=SDCC51.CFG\r\n");
+    WriteFile(proj + "main.c", "void delay(unsigned char n);\nvoid main(void)\n{\n    delay(3);\n}\n");
+    WriteFile(proj + "delay.c", "void delay(unsigned char n)\n{\n    while (n--)\n        ;\n}\n");
+    Start("sdcc51.cfg");
+    ASSERT_TRUE(win->LoadProject(proj + "main.pro"));
+    const int compile = ToolNumber(win->Config(), "Compile");
+    const int link = ToolNumber(win->Config(), "Link");
+    ASSERT_GE(compile, 0);
+    ASSERT_GE(link, 0);
+    EXPECT_EQ(ToolShortcut(win->Config().Tools[link]), "Shift+F10");
+
+    ASSERT_NE(win->OpenEditWindow(proj + "main.c"), nullptr);
+    win->T11Click(compile);
+    win->T11Click(link);
+    ASSERT_EQ(win->MessBox()->count(), 1);
+    const QString text = win->MessBox()->item(0)->text();
+    EXPECT_EQ(text.toStdString(),
+              "Warning[ASlink] * Undefined Global '_delay' referenced by module 'main'");
+    EXPECT_FALSE(ParseMessage(text).hasMarker);
+
+    ASSERT_NE(win->OpenEditWindow(proj + "delay.c"), nullptr);
+    win->T11Click(compile);
+    win->T11Click(link);
+    EXPECT_EQ(win->MessBox()->count(), 0);
+    EXPECT_TRUE(QFileInfo::exists(proj + "main.ihx"));
+    EXPECT_TRUE(QFileInfo::exists(proj + "main.map"));
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+} // namespace
