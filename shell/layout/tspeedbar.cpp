@@ -329,8 +329,8 @@ TSpeedBarLayout TSpeedBar::Layout() const
     const QSize button = ButtonSize();
     l.btnWidth = button.width();
     l.btnHeight = button.height();
-    const QSize size = isVisible() ? this->size() : sizeHint();
-    l.width = vertical ? size.width() : size.width();
+    // For a bar at a side this is its thickness.
+    l.width = isVisible() ? width() : sizeHint().width();
     // Places on the bar's button grid, one after the other along the bar.
     int k = 0;
     for (QAction *a : Buttons()) {

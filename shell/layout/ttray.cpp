@@ -242,7 +242,11 @@ TTray::TTray(QWidget *parent) : QWidget(parent)
     SetTraysAvailable(false);
 }
 
-TTray::~TTray() = default;
+TTray::~TTray()
+{
+    // The message list's model reports its reset while the children go; we are gone by then.
+    disconnect(m_messBox->model(), nullptr, this, nullptr);
+}
 
 void TTray::BuildPopups()
 {
