@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QScreen>
 
 int main(int argc, char **argv)
 {
@@ -25,7 +26,12 @@ int main(int argc, char **argv)
     QStringList args = QApplication::arguments();
     args.removeFirst();
     keldo::TMainWindow w(home, args);
-    w.resize(1024, 700);
+    // A first start has no stored placement: take most of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        w.resize(avail.width() * 9 / 10, avail.height() * 9 / 10);
+        w.move(avail.center() - w.rect().center());
+    }
     w.show();
     return QApplication::exec();
 }
