@@ -341,3 +341,36 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
 }
 
 } // namespace
+
+namespace {
+
+// Shift+F9 on a file outside any project: the tool's output and the error file go to the
+// directory that stands for the project then, and the messages still name the file.
+class NoProject : public E2eFixture, public ::testing::WithParamInterface<Chain> {};
+
+TEST_P(NoProject, AssemblesTheEditedFile)
+{
+    const Chain &c = GetParam();
+    if (QStandardPaths::findExecutable(c.program).isEmpty())
+        GTEST_SKIP() << c.program << " is not installed; the project's setup installs it";
+    const QString file = homePath + "loose files/" + c.file;
+    WriteFile(file, c.bad);
+    Start(c.config);
+    ASSERT_TRUE(G().projname.isEmpty());
+    TEditWindow *w = win->OpenEditWindow(file);
+    ASSERT_NE(w, nullptr);
+    win->T11Click(ToolNumber(win->Config(), c.tool));
+    ASSERT_EQ(win->MessBox()->count(), int(c.messages.size()));
+    for (size_t i = 0; i < c.messages.size(); ++i) {
+        const TMessage m = ParseMessage(win->MessBox()->item(int(i))->text());
+        EXPECT_EQ(m.file.toStdString(), file.toStdString());
+        EXPECT_EQ(m.Line(), c.messages[i].line);
+        EXPECT_TRUE(w->SM()->HasLineMark(c.messages[i].line));
+    }
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, NoProject, ::testing::ValuesIn(Chains()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
