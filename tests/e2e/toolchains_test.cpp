@@ -39,6 +39,8 @@ struct Chain {
     // sdcc's linker reads its module names from a command file where ";" starts a
     // comment, so it cannot link in the shell-code directory: its one message, or empty.
     const char *buildInShellDir = "";
+    // The project's main file when the tool's file is another module of the project.
+    const char *mainSource = "";
 };
 
 const std::vector<Chain> &Chains()
@@ -116,7 +118,8 @@ const std::vector<Chain> &Chains()
          "        mov     b, #30\n"
          "        nop\n"
          "        mov     a, @r1\n"
-         "        sjmp    start\n"},
+         "        sjmp    start\n",
+         "", "void main(void)\n{\n}\n"},
         {"gpasm", "gpasm", "gpasm.cfg", "pic", ".asm", "pic.asm", "Assemble", "Shift+F9", "Build",
          "; PIC16F84A with mistakes\n"
          "        list    p=16f84a\n"
@@ -190,10 +193,9 @@ protected:
                   QByteArray("[PROJECT]\r\nName=") + c.project + "\r\nProExt=" + c.projExt
                       + "\r\nConfigFile=" + QByteArray(c.config).toUpper()
                       + "\r\n[PARTS]\r\nMain=\r\n");
-        WriteFile(proj + c.project + c.projExt, c.file == QString(c.project) + c.projExt
-                                                    ? QByteArray(c.bad) : QByteArray(Chains()[1].fixed));
-        if (c.file != QString(c.project) + c.projExt)
-            WriteFile(proj + c.file, c.bad);
+        if (*c.mainSource)
+            WriteFile(proj + c.project + c.projExt, c.mainSource);
+        WriteFile(proj + c.file, c.bad);
     }
     QStringList Messages() const
     {
