@@ -6,6 +6,12 @@
 #include "config/configfile.h"
 #include "project/includescan.h"
 #include "shell/globals.h"
+#include "shell/layout/tbardocking.h"
+#include "shell/layout/tbuttonicon.h"
+#include "shell/layout/tspeedbar.h"
+#include "shell/layout/ttray.h"
+#include "shell/panels/tmpanel.h"
+#include "shell/panels/tpanelmanager.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 
@@ -42,6 +48,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     CreateParsers();
     WireProjects();
     WireTools();
+    WireLayout();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);
@@ -62,87 +69,6 @@ TMainWindow::~TMainWindow()
         w->OnActivated = nullptr;
         disconnect(w, nullptr, this, nullptr);
     }
-}
-
-void TMainWindow::BuildClientArea()
-{
-    auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    m_sb1 = new QToolBar(QStringLiteral("Main"), central);
-    m_sb1->setObjectName(QStringLiteral("SB1"));
-    m_sb1->setAccessibleName(QStringLiteral("Main speed bar"));
-    m_sb1->setIconSize(QSize(1, 1) * style()->pixelMetric(QStyle::PM_SmallIconSize));
-    m_sb2 = new QToolBar(QStringLiteral("Tools"), central);
-    m_sb2->setObjectName(QStringLiteral("SB2"));
-    m_sb2->setAccessibleName(QStringLiteral("Tools speed bar"));
-    m_sb2->setIconSize(m_sb1->iconSize());
-    m_sb2->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_sb2->hide();
-    auto *bars = new QHBoxLayout;
-    bars->setContentsMargins(0, 0, 0, 0);
-    bars->setSpacing(0);
-    bars->addWidget(m_sb1);
-    bars->addWidget(m_sb2, 1);
-    layout->addLayout(bars);
-
-    auto *vsplit = new QSplitter(Qt::Vertical, central);
-    vsplit->setObjectName(QStringLiteral("RxSplitter1"));
-    vsplit->setChildrenCollapsible(true);
-    m_traySplit = vsplit;
-
-    auto *upper = new QWidget(vsplit);
-    auto *ul = new QVBoxLayout(upper);
-    ul->setContentsMargins(0, 0, 0, 0);
-    ul->setSpacing(0);
-    m_mdi = new QMdiArea(upper);
-    m_mdi->setObjectName(QStringLiteral("MdiArea"));
-    m_mdi->setBackground(QColor(128, 128, 128));
-    m_mdi->setAccessibleName(QStringLiteral("Documents"));
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sw) {
-        if (auto *w = qobject_cast<TEditWindow *>(sw); w && !w->Closing())
-            ChildActivate(w);
-        UpdateTabSetVisibility();
-    });
-    ul->addWidget(m_mdi, 1);
-
-    m_tabSet = new QTabBar(upper);
-    m_tabSet->setObjectName(QStringLiteral("TabSet1"));
-    m_tabSet->setAccessibleName(QStringLiteral("Open windows"));
-    m_tabSet->setShape(QTabBar::RoundedSouth);
-    m_tabSet->setExpanding(false);
-    m_tabSet->setDrawBase(false);
-    m_tabSet->hide();
-    connect(m_tabSet, &QTabBar::tabBarClicked, this, &TMainWindow::TabSet1Click);
-    ul->addWidget(m_tabSet);
-
-    m_tray = new QWidget(vsplit);
-    m_tray->setObjectName(QStringLiteral("Panel1"));
-    auto *tl = new QHBoxLayout(m_tray);
-    tl->setContentsMargins(0, 0, 0, 0);
-    auto *hsplit = new QSplitter(Qt::Horizontal, m_tray);
-    hsplit->setObjectName(QStringLiteral("RxSplitter2"));
-    m_treePanel = new QWidget(hsplit);
-    m_treePanel->setObjectName(QStringLiteral("Panel2"));
-    auto *pl = new QHBoxLayout(m_treePanel);
-    pl->setContentsMargins(0, 0, 0, 0);
-    m_tree = new QTreeWidget(m_treePanel);
-    m_tree->setObjectName(QStringLiteral("TV"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setToolTip(QStringLiteral("R-Button to Open File"));
-    m_tree->setAccessibleName(QStringLiteral("Project tree"));
-    pl->addWidget(m_tree);
-    m_messBox = new QListWidget(hsplit);
-    m_messBox->setObjectName(QStringLiteral("MessBox"));
-    m_messBox->setAccessibleName(QStringLiteral("Messages"));
-    hsplit->setSizes({m_treeWidth, 600});
-    tl->addWidget(hsplit);
-    vsplit->setSizes({1, 0});
-    vsplit->setCollapsible(1, true);
-    layout->addWidget(vsplit, 1);
-    setCentralWidget(central);
 }
 
 QAction *TMainWindow::AddItem(QMenu *menu, const QString &name, const QString &caption, int tag,
@@ -172,7 +98,7 @@ void TMainWindow::NotBuiltYet(const QString &what)
 
 void TMainWindow::BuildMenus()
 {
-    QMenuBar *mb = menuBar();
+    QMenuBar *mb = m_menuBar;
     mb->setObjectName(QStringLiteral("MM"));
     auto topMenu = [&](const QString &name, const QString &caption) {
         QMenu *m = mb->addMenu(caption);
@@ -387,13 +313,13 @@ QAction *TMainWindow::AddButton(TSpeedSection &section, const QString &name,
                                 const QString &caption, const QString &icon,
                                 void (TMainWindow::*handler)(), bool hidden)
 {
-    QIcon ic = QIcon::fromTheme(icon);
-    auto *a = new QAction(ic, caption, m_sb1);
+    auto *a = new QAction(caption, m_sb1);
     a->setObjectName(name);
     a->setToolTip(caption);
     a->setStatusTip(caption);
-    a->setVisible(!hidden);
     a->setProperty("section", section.caption);
+    a->setProperty("iconName", icon);
+    a->setProperty("hidden", hidden);
     if (handler)
         connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
     section.buttons << a;
@@ -433,8 +359,6 @@ void TMainWindow::BuildSpeedBar()
     AddButton(file, QStringLiteral("Quit"), QStringLiteral("Quit"), QStringLiteral("application-exit"),
               &TMainWindow::MainExit);
     QAction *ti = AddButton(file, QStringLiteral("TI"), QStringLiteral("TI"), QString(), nullptr);
-    ti->setText(QStringLiteral("D"));
-    ti->setToolTip(QStringLiteral("TI"));
     connect(ti, &QAction::triggered, this, [this] { NotBuiltYet(QStringLiteral("TI")); });
 
     TSpeedSection edit{QStringLiteral("Edit"), {}};
@@ -483,20 +407,15 @@ void TMainWindow::BuildSpeedBar()
                       QStringLiteral("help-faq"), nullptr, true), QStringLiteral("AddOn2"));
 
     m_sb1Sections = {file, edit, project, window, help};
-    bool first = true;
-    for (const TSpeedSection &s : m_sb1Sections) {
-        if (!first)
-            m_sb1->addSeparator();
-        first = false;
-        for (QAction *a : s.buttons) {
-            if (a->icon().isNull()) {
-                // No theme icon: the caption's first letter keeps the button readable.
-                a->setIconText(a->text().left(2));
-            }
-            m_sb1->addAction(a);
+    for (const TSpeedSection &sec : m_sb1Sections) {
+        const int index = m_sb1->AddSection(sec.caption);
+        for (QAction *a : sec.buttons) {
+            const QString glyph = a->objectName() == QLatin1String("TI") ? QStringLiteral("D")
+                                                                          : QString();
+            m_sb1->AddButton(index, a, a->property("iconName").toString(),
+                             a->property("hidden").toBool(), glyph);
         }
     }
-    m_sb1->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void TMainWindow::BuildStatusBar()
@@ -520,12 +439,13 @@ void TMainWindow::BuildStatusBar()
                                          QStringLiteral("Configuration"), QStringLiteral("Project"),
                                          QStringLiteral("Message")}[i]);
         m_panels[i] = l;
-        if (i == 6)
-            sb->addWidget(l, 1);
-        else
-            sb->addWidget(l);
+        if (i == 0) {
+            l->hide();  // the tray indicator takes panel 0's place
+            sb->addWidget(m_trayW->Indicator());
+        } else {
+            sb->addWidget(l, i == 6 ? 1 : 0);
+        }
     }
-    m_panels[0]->installEventFilter(this);
 }
 
 } // namespace keldo

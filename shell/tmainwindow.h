@@ -17,6 +17,9 @@
 class QAction;
 class QLabel;
 class QListWidget;
+class QMenuBar;
+class TPanelManager;
+class TMPanel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -32,6 +35,9 @@ class TEditWindow;
 class TSyntaxMemo;
 class TProfileFile;
 class TSyntaxMemoParser;
+class TSpeedBar;
+class TBarDocking;
+class TTray;
 struct TConfig;
 struct TConfigResult;
 struct TLoadStep;
@@ -179,7 +185,7 @@ public:
     QAction *MenuAction(const QString &objectName) const;   // menu item by name
     QAction *SpeedButton(const QString &objectName) const;  // SB1 button by name
     QList<QAction *> GroupItems(int group) const;            // items one level below the top
-    bool TraysAvailable() const { return m_traysAvailable; }
+    bool TraysAvailable() const;
 
     // ---- Window menu and Options (tmainwindow_layout.cpp) ----
     void WinTile();
@@ -203,6 +209,12 @@ public:
     int TrayHeight() const;
     void SetTrayHeight(int h);
     int FreeHeight() const;  // client height less the panel strip
+    void SavePanels(int n);   // [Panels] and bar n's layout into the configuration file
+    void AllUp1Click();
+    TTray *Tray() const { return m_trayW; }
+    TBarDocking *Docking() const { return m_docking; }
+    TPanelManager *PanelStrip() const { return m_pm; }
+    TSpeedBar *Bar(int n) const { return n == 1 ? m_sb1 : n == 2 ? m_sb2 : n == 3 ? m_sb3 : nullptr; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -229,6 +241,7 @@ private:
     void CreateParsers();
     void WireProjects();
     void WireTools();
+    void WireLayout();
     TMacroContext MacroContext() const;
     void LockForTool(const TToolDirectives &d, bool on);
     TTreeSettings TreeSettings() const;
@@ -237,7 +250,8 @@ private:
     void RemoveDynamicEntries();
     void ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded);
     QAction *AddDynamicItem(QMenu *menu, const QString &caption, int tag, const QString &shortcut);
-    QAction *AddToolButton(const QString &name, const QString &caption, const QString &picture);
+    QAction *AddToolButton(const QString &section, const QString &name, const QString &caption,
+                           const QString &picture);
     void SetEnabled(const QString &name, bool on);  // menu item and SB1 button of that name
     void AddTab(const QString &caption);
     void RemoveTabOf(TEditWindow *w);
@@ -247,13 +261,16 @@ private:
 
     QMdiArea *m_mdi = nullptr;
     QTabBar *m_tabSet = nullptr;
-    QToolBar *m_sb1 = nullptr;
-    QToolBar *m_sb2 = nullptr;        // tools bar (its buttons come with the configuration)
-    QToolBar *m_sb3 = nullptr;        // plug-in bar
+    QWidget *m_top = nullptr;         // menu bar and panel strip
+    QMenuBar *m_menuBar = nullptr;    // MM
+    TPanelManager *m_pm = nullptr;    // PM
+    TMPanel *m_pages[3] = {};         // MP1 "Main", MP2 "Tools", MP3 "Plug-In"
+    TSpeedBar *m_sb1 = nullptr;       // main bar
+    TSpeedBar *m_sb2 = nullptr;       // tools bar (its buttons come with the configuration)
+    TSpeedBar *m_sb3 = nullptr;       // plug-in bar
+    TBarDocking *m_docking = nullptr;
     QList<TSpeedSection> m_sb1Sections;
-    QWidget *m_tray = nullptr;        // Panel1
-    QSplitter *m_traySplit = nullptr;
-    QWidget *m_treePanel = nullptr;   // Panel2
+    TTray *m_trayW = nullptr;         // the bottom tray with the tree and the messages
     QTreeWidget *m_tree = nullptr;    // TV
     QListWidget *m_messBox = nullptr; // MessBox
     QLabel *m_panels[7] = {};
@@ -287,9 +304,7 @@ private:
     bool m_restored = false;
     bool m_restoreScheduled = false;
     bool m_lastWorkExists = false;
-    bool m_traysAvailable = false;
-    bool m_treeInTray = true;
-    int m_treeWidth = 201;
+    bool m_loadingPanels = false;
     bool m_closingAll = false;
     bool m_quitting = false;
     TTextEncoding m_codePage = TTextEncoding::Windows1252;

@@ -11,6 +11,11 @@
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "shell/globals.h"
+#include "shell/layout/layoutstore.h"
+#include "shell/layout/tspeedbar.h"
+#include "shell/layout/tbardocking.h"
+#include "shell/layout/ttray.h"
+#include "shell/panels/tmpanel.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 
@@ -44,8 +49,8 @@ void TMainWindow::RemoveDynamicEntries()
     for (QAction *a : std::as_const(m_dynamicActions))
         delete a;
     m_dynamicActions.clear();
-    if (m_sb2)
-        m_sb2->clear();
+    for (int section = 0; section < m_sb2->SectionCount(); ++section)
+        m_sb2->ClearSection(section);
 }
 
 QAction *TMainWindow::AddDynamicItem(QMenu *menu, const QString &caption, int tag,
@@ -61,8 +66,8 @@ QAction *TMainWindow::AddDynamicItem(QMenu *menu, const QString &caption, int ta
     return a;
 }
 
-QAction *TMainWindow::AddToolButton(const QString &name, const QString &caption,
-                                    const QString &picture)
+QAction *TMainWindow::AddToolButton(const QString &section, const QString &name,
+                                    const QString &caption, const QString &picture)
 {
     auto *a = new QAction(caption, m_sb2);
     a->setObjectName(name);
@@ -73,11 +78,11 @@ QAction *TMainWindow::AddToolButton(const QString &name, const QString &caption,
         if (!file.isEmpty())
             icon = QIcon(file);
     }
-    if (icon.isNull())
-        a->setText(ButtonText(caption));  // the default picture: the caption's first letter
-    else
+    if (!icon.isNull())
         a->setIcon(icon);
-    m_sb2->addAction(a);
+    // Without a picture the bar draws the caption's first letter.
+    m_sb2->AddButton(m_sb2->SectionIndex(section), a, QString(), false,
+                     icon.isNull() ? ButtonText(caption) : QString());
     m_dynamicActions << a;
     return a;
 }
@@ -133,7 +138,8 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
             if (!e.InUse())
                 continue;
             QAction *item = AddDynamicItem(qv, e.name, n, ShortcutFromText(e.hot));
-            QAction *button = AddToolButton(QuickViewButtonName(n), e.name, e.btn);
+            QAction *button = AddToolButton(QStringLiteral("Quick View"),
+                                            QuickViewButtonName(n), e.name, e.btn);
             for (QAction *a : {item, button})
                 connect(a, &QAction::triggered, this, [this, n] { QuickViewClick(n); });
         }
@@ -193,13 +199,14 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         for (int row = 0; row < c.Tools.size() && row < kMaxLoadedTools; ++row) {
             const TToolRecord &t = c.Tools[row];
             QAction *item = AddDynamicItem(m_toolsMenu, t.Title, row, ToolShortcut(t));
-            QAction *button = AddToolButton(ToolButtonName(row), t.Title, t.Btn);
+            QAction *button = AddToolButton(QStringLiteral("Tools"), ToolButtonName(row),
+                                            t.Title, t.Btn);
             for (QAction *a : {item, button})
                 connect(a, &QAction::triggered, this, [this, row] { T11Click(row); });
             if (!t.Hlp.isEmpty()) {
                 QAction *hi = AddDynamicItem(m_helpToolsMenu, ToolHelpItemCaption(t.Title), row,
                                              ToolHelpShortcut(t));
-                QAction *hb = AddToolButton(ToolHelpButtonName(row),
+                QAction *hb = AddToolButton(QStringLiteral("Help"), ToolHelpButtonName(row),
                                             ToolHelpButtonCaption(t.Title), t.Btn);
                 for (QAction *a : {hi, hb})
                     connect(a, &QAction::triggered, this, [this, row] { ToolHelpClick(row); });
@@ -213,10 +220,21 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         break;
     case TLoadStepId::PlugIns:
         break;  // the plug-in list is read by the plug-in loader
-    case TLoadStepId::Panels:
-        m_treeInTray = c.TreeInTray;
-        m_items.value(QStringLiteral("TreeinTray1"))->setChecked(m_treeInTray);
+    case TLoadStepId::Panels: {
+        const TProfileFile ini(loaded.fullName);
+        // The configuration says where each bar sits; whether a page is shown or folded
+        // is the program's own state (keldo.ini), which placing a bar must not change.
+        bool shown[3];
+        for (int i = 0; i < 3; ++i)
+            shown[i] = !m_pages[i]->isHidden();
+        m_loadingPanels = true;
+        LoadPanels(ini, *m_docking, m_trayW);
+        m_loadingPanels = false;
+        for (int i = 0; i < 3; ++i)
+            if (m_docking->InPage(i + 1))
+                m_pages[i]->setVisible(shown[i]);
         break;
+    }
     case TLoadStepId::Finish:
         m_wizardMenu->menuAction()->setEnabled(!m_wizardMenu->isEmpty() && ActiveEditWindow());
         m_helpToolsMenu->menuAction()->setEnabled(!m_helpToolsMenu->isEmpty());

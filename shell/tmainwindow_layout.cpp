@@ -10,7 +10,23 @@
 #include <QListWidget>
 #include <Qsci/qscilexer.h>
 #include <QMdiArea>
+#include "platform/paths.h"
+#include "platform/profilefile.h"
+#include "platform/ui/dialogs.h"
+#include "shell/globals.h"
+#include "shell/layout/layoutstore.h"
+#include "shell/layout/tbardocking.h"
+#include "shell/layout/tbuttonicon.h"
+#include "shell/layout/tspeedbar.h"
+#include "shell/layout/ttray.h"
+#include "shell/panels/tmpanel.h"
+#include "shell/panels/tpanelmanager.h"
+
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenuBar>
+#include <QMdiSubWindow>
+#include <QVBoxLayout>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTabBar>
@@ -19,9 +35,153 @@
 
 namespace keldo {
 
+void TMainWindow::BuildClientArea()
+{
+    EnsureIconTheme();
+    // Menu bar and panel strip on top; three speed bars in the strip's pages.
+    m_top = new QWidget(this);
+    auto *tl = new QVBoxLayout(m_top);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(0);
+    m_menuBar = new QMenuBar(m_top);
+    tl->addWidget(m_menuBar);
+    m_pm = new TPanelManager(m_top);
+    m_pm->setObjectName(QStringLiteral("PM"));
+    m_pm->setAccessibleName(QStringLiteral("Panel strip"));
+    m_pm->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_pm->SetTabHeight(15);
+    m_pm->SetTabHighLight(true);
+    tl->addWidget(m_pm);
+    setMenuWidget(m_top);
+
+    m_sb1 = new TSpeedBar(QStringLiteral("SB1"), QStringLiteral("Main"), 4);
+    m_sb1->setAccessibleName(QStringLiteral("Main speed bar"));
+    m_sb2 = new TSpeedBar(QStringLiteral("SB2"), QStringLiteral("Tools"), 3);
+    m_sb2->setAccessibleName(QStringLiteral("Tools speed bar"));
+    for (const char *section : {"Tools", "Help", "Quick View"})
+        m_sb2->AddSection(QString::fromLatin1(section));
+    m_sb3 = new TSpeedBar(QStringLiteral("SB3"), QStringLiteral("Plug-In"), 3);
+    m_sb3->setAccessibleName(QStringLiteral("Plug-in speed bar"));
+    m_sb3->AddSection(QStringLiteral("Plug-In Bar"));
+
+    m_pages[0] = m_pm->AddPage(QStringLiteral("Main"));
+    m_pages[1] = m_pm->AddPage(QStringLiteral("Tools"));
+    m_pages[2] = m_pm->AddPage(QStringLiteral("Plug-In"));
+    m_pages[0]->setObjectName(QStringLiteral("MP1"));
+    m_pages[1]->setObjectName(QStringLiteral("MP2"));
+    m_pages[2]->setObjectName(QStringLiteral("MP3"));
+    m_docking = new TBarDocking(this, m_pm, this);
+    m_docking->AddBar(1, m_sb1, m_pages[0]);
+    m_docking->AddBar(2, m_sb2, m_pages[1]);
+    m_docking->AddBar(3, m_sb3, m_pages[2]);
+    m_pages[1]->hide();
+    m_pages[2]->hide();
+    m_pm->SetOnPanelAction([this](QWidget *p, pnlAction a, bool &canDo) {
+        m_docking->PanelAction(p, a, canDo);
+    });
+    connect(m_docking, &TBarDocking::barPlaced, this, [this](int n) {
+        m_trayW->PlaceTreePanel();
+        if (n == 1)
+            SavePanels(1);
+    });
+    for (int n = 1; n <= 3; ++n) {
+        TSpeedBar *bar = m_docking->Bar(n);
+        connect(bar, &TSpeedBar::customized, this, [this, n] { SavePanels(n); });
+    }
+
+    // The tray holds the MDI area with the tab strip above it, the tree and the messages.
+    m_trayW = new TTray(this);
+    m_mdi = new QMdiArea;
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setBackground(QColor(128, 128, 128));
+    m_mdi->setAccessibleName(QStringLiteral("Documents"));
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sw) {
+        if (auto *w = qobject_cast<TEditWindow *>(sw); w && !w->Closing())
+            ChildActivate(w);
+        UpdateTabSetVisibility();
+    });
+    m_tabSet = new QTabBar;
+    m_tabSet->setObjectName(QStringLiteral("TabSet1"));
+    m_tabSet->setAccessibleName(QStringLiteral("Open windows"));
+    m_tabSet->setShape(QTabBar::RoundedSouth);
+    m_tabSet->setExpanding(false);
+    m_tabSet->setDrawBase(false);
+    m_tabSet->hide();
+    connect(m_tabSet, &QTabBar::tabBarClicked, this, &TMainWindow::TabSet1Click);
+    auto *tabRow = new QWidget;
+    auto *tabLayout = new QHBoxLayout(tabRow);
+    tabLayout->setContentsMargins(0, 0, 0, 0);
+    tabLayout->addWidget(m_tabSet);
+    tabLayout->addStretch();
+    auto adjust = [this, tabLayout] { tabLayout->setContentsMargins(m_trayW->TabMargin(), 0, 0, 0); };
+    connect(m_trayW, &TTray::treePlaced, tabRow, adjust);
+    connect(m_trayW, &TTray::treeSplitterMoved, tabRow, adjust);
+    connect(m_trayW, &TTray::treePlaced, this, [this](bool inTray) {
+        m_items.value(QStringLiteral("TreeinTray1"))->setChecked(inTray);
+        m_items.value(QStringLiteral("CloseTree2"))->setEnabled(!inTray);
+    });
+    connect(m_trayW, &TTray::treeInTrayToggled, this, [this] { SavePanels(1); });
+    connect(m_trayW, &TTray::trayClosed, this, [this] {
+        if (TEditWindow *w = ActiveEditWindow()) {
+            m_mdi->setActiveSubWindow(w);
+            UpdateStatusBar(w->SM());
+        }
+    });
+    m_trayW->SetClient(m_mdi, tabRow);
+    m_trayW->SetFreeHeightSource([this] { return height() - m_top->height(); });
+    setCentralWidget(m_trayW);
+    m_tree = m_trayW->TV();
+    m_messBox = m_trayW->MessBox();
+    m_trayW->Narrow();
+}
+
 void TMainWindow::ResetTrayAndTree()
 {
-    m_traySplit->setSizes({1, 0});
+    m_trayW->Narrow();
+}
+
+int TMainWindow::TrayHeight() const { return m_trayW->TrayHeight(); }
+void TMainWindow::SetTrayHeight(int h) { m_trayW->SetTrayHeight(h); }
+int TMainWindow::FreeHeight() const { return m_trayW->FreeHeight(); }
+bool TMainWindow::TraysAvailable() const { return m_trayW->TraysAvailable(); }
+void TMainWindow::WinTree() { m_trayW->WinTree(); }
+void TMainWindow::WinMess() { m_trayW->WinMess(); }
+void TMainWindow::Panel3Click() { m_trayW->Panel3Click(); }
+void TMainWindow::WinCloseTray() { m_trayW->WinCloseTray(); }
+
+void TMainWindow::SavePanels(int n)
+{
+    if (m_loadingPanels)
+        return;  // LoadConfig placing the bars is no change to write back
+    TProfileFile ini(ResolvePathOrSelf(G().configpath + G().configfile));
+    keldo::SavePanels(ini, n, *m_docking->Bar(n), m_trayW->TreeInTray(), m_docking->InPage(n));
+    const TWriteResult r = ini.Save();
+    if (!r)
+        ShowError(r.error, this);
+}
+
+void TMainWindow::AllUp1Click()
+{
+    m_docking->AllUp(this);
+}
+
+void TMainWindow::WireLayout()
+{
+    auto rewire = [this](const char *item, std::function<void()> handler) {
+        QAction *a = m_items.value(QString::fromLatin1(item));
+        disconnect(a, &QAction::triggered, this, nullptr);
+        connect(a, &QAction::triggered, this, std::move(handler));
+    };
+    rewire("FilePanel1", [this] { m_sb1->Customize(); });
+    rewire("ToolsPanel1", [this] { m_sb2->Customize(); });
+    rewire("PlugInsPanel1", [this] { m_sb3->Customize(); });
+    rewire("AllUp1", [this] { AllUp1Click(); });
+    rewire("SavePanels1", [this] {
+        for (int n = 1; n <= 3; ++n)
+            SavePanels(n);
+    });
+    rewire("TreeinTray1", [this] { m_trayW->TreeinTray1Click(); });
+    rewire("CloseTree2", [this] { m_trayW->CloseTree2Click(); });
 }
 
 void TMainWindow::WinTile()
@@ -75,60 +235,12 @@ void TMainWindow::Previous1Click()
         UpdateStatusBar(w->SM());
 }
 
-int TMainWindow::TrayHeight() const
-{
-    return m_traySplit->sizes().value(1);
-}
 
-void TMainWindow::SetTrayHeight(int h)
-{
-    const int total = m_traySplit->sizes().value(0) + m_traySplit->sizes().value(1);
-    m_traySplit->setSizes({qMax(0, total - h), h});
-}
 
-int TMainWindow::FreeHeight() const
-{
-    return m_traySplit->height();
-}
 
-void TMainWindow::WinTree()
-{
-    if (m_treeInTray && TrayHeight() < FreeHeight() / 4)
-        SetTrayHeight(FreeHeight() / 4);
-    m_treeWidth = qMax(20, m_treeWidth);
-    m_treePanel->show();
-    m_panels[0]->update();
-}
 
-void TMainWindow::WinMess()
-{
-    const int item = qMax(1, m_messBox->sizeHintForRow(0) > 0 ? m_messBox->sizeHintForRow(0)
-                                                              : fontMetrics().height());
-    // Halves go to the even neighbour, as the Pascal Round does.
-    int wanted = int(std::nearbyint(m_messBox->count() * item * 1.5));
-    wanted = qMin(wanted, FreeHeight() / 4);
-    if (TrayHeight() < wanted)
-        SetTrayHeight(wanted);
-    m_panels[0]->update();
-    m_messBox->setFocus();
-}
 
-void TMainWindow::Panel3Click()
-{
-    if (!m_traysAvailable)
-        return;
-    m_treePanel->setVisible(!m_treePanel->isVisible());
-}
 
-void TMainWindow::WinCloseTray()
-{
-    SetTrayHeight(0);
-    m_panels[0]->update();
-    if (TEditWindow *w = ActiveEditWindow()) {
-        m_mdi->setActiveSubWindow(w);
-        UpdateStatusBar(w->SM());
-    }
-}
 
 bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
@@ -146,16 +258,6 @@ bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
             TreeOpenCurrent();
             return true;
         }
-    }
-    if (watched == m_panels[0] && event->type() == QEvent::MouseButtonPress) {
-        if (m_traysAvailable && (m_treeInTray || m_messBox->count() > 0)) {
-            if (TrayHeight() > 9)
-                SetTrayHeight(0);
-            else
-                SetTrayHeight(FreeHeight() / 3);
-            m_panels[0]->update();
-        }
-        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

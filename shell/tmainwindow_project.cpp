@@ -9,6 +9,7 @@
 #include "project/projectfile.h"
 #include "project/recentlists.h"
 #include "shell/globals.h"
+#include "shell/layout/ttray.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 
@@ -74,9 +75,9 @@ TWindowSnapshot TMainWindow::Snapshot() const
     for (TEditWindow *w : EditWindows())
         snap.files << w->FileName();
     snap.trayHeight = TrayHeight();
-    snap.treePanelWidth = m_treePanel->isVisible() ? m_treeWidth + 10 : 9;
-    snap.treeStripWidth = 9;
-    snap.rememberedTreeW = m_treeWidth;
+    snap.treePanelWidth = m_trayW->TreeWidth();
+    snap.treeStripWidth = m_trayW->Panel3()->width();
+    snap.rememberedTreeW = m_trayW->RememberedTreeWidth();
     return snap;
 }
 
@@ -131,9 +132,10 @@ void TMainWindow::RestoreProjectStateUi()
         SetTrayHeight(RestoredTrayHeight(FreeHeight(), 0, TrayHeight()));
     else
         SetTrayHeight(0);
-    m_treeWidth = plan.treeW;
-    m_treePanel->setVisible(plan.treeOpen);
-    m_panels[0]->update();
+    m_trayW->SetRememberedTreeWidth(plan.treeW);
+    if (plan.treeOpen != m_trayW->TreeOpen())
+        m_trayW->Panel3Click();
+    m_trayW->PlaceTreePanel();
 }
 
 void TMainWindow::RefreshTree()
@@ -343,34 +345,13 @@ void TMainWindow::WireProjects()
     rewire("Define1", &TMainWindow::Define1Click);
     rewire("SaveAsProject1", &TMainWindow::Define1Click);
 
-    // The tree's pop-up menu.
-    auto *pop = new QMenu(m_tree);
-    pop->setObjectName(QStringLiteral("TreePop"));
-    QAction *open = pop->addAction(QStringLiteral("Open File"));
-    open->setShortcut(QKeySequence(QStringLiteral("F3")));
-    open->setShortcutContext(Qt::WidgetShortcut);
-    connect(open, &QAction::triggered, this, &TMainWindow::TreeOpenCurrent);
-    connect(pop->addAction(QStringLiteral("Refresh")), &QAction::triggered, this,
+    // The tree's pop-up menu belongs to the tray; its project items act here.
+    connect(m_trayW->PopAction(QStringLiteral("OpenFile2")), &QAction::triggered, this,
+            &TMainWindow::TreeOpenCurrent);
+    connect(m_trayW->PopAction(QStringLiteral("Refresh1")), &QAction::triggered, this,
             &TMainWindow::RefreshTree);
-    pop->addSeparator();
-    connect(pop->addAction(QStringLiteral("Open All")), &QAction::triggered, this,
+    connect(m_trayW->PopAction(QStringLiteral("OpenAll2")), &QAction::triggered, this,
             &TMainWindow::OpenAllTreeFiles);
-    pop->addSeparator();
-    connect(pop->addAction(QStringLiteral("Close Tree")), &QAction::triggered, this,
-            &TMainWindow::Panel3Click);
-    connect(pop->addAction(QStringLiteral("Close Tray")), &QAction::triggered, this,
-            &TMainWindow::WinCloseTray);
-    pop->addSeparator();
-    connect(pop->addAction(QStringLiteral("Expand All")), &QAction::triggered, m_tree,
-            &QTreeWidget::expandAll);
-    connect(pop->addAction(QStringLiteral("Collapse All")), &QAction::triggered, m_tree,
-            &QTreeWidget::collapseAll);
-    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this, [this, pop](const QPoint &p) {
-        if (QTreeWidgetItem *i = m_tree->itemAt(p))
-            m_tree->setCurrentItem(i);
-        pop->popup(m_tree->viewport()->mapToGlobal(p));
-    });
     connect(m_fileMenu, &QMenu::aboutToShow, this, &TMainWindow::FillReopenMenu);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeOpenCurrent(); });
     m_tree->installEventFilter(this);

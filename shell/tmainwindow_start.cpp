@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "shell/commandline.h"
 #include "shell/globals.h"
+#include "shell/panels/tmpanel.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 #include "shell/ttipsfrm.h"
@@ -216,6 +217,10 @@ void TMainWindow::closeEvent(QCloseEvent *event)
 void TMainWindow::FP1SavePlacement()
 {
     TProfileFile ini(IniName());
+    m_mp1Visible = !m_pages[0]->isHidden();
+    m_mp1Floatable = m_pages[0]->Floatable();
+    m_mp2Visible = !m_pages[1]->isHidden();
+    m_mp3Visible = !m_pages[2]->isHidden();
     const QRect n = normalGeometry().isValid() ? normalGeometry() : geometry();
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Flags"), 0);
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("ShowCmd"),
@@ -250,9 +255,11 @@ void TMainWindow::FP1SavePlacement()
 
 void TMainWindow::ApplyPanelPages()
 {
-    // The strip's pages: only the Main page exists as a bar until the strip lands.
-    m_sb1->setVisible(m_mp1Visible);
-    m_sb2->setVisible(m_mp2Visible);
+    // A hidden page is folded into its tab in the strip.
+    m_pages[0]->setVisible(m_mp1Visible);
+    m_pages[0]->SetFloatable(m_mp1Floatable);
+    m_pages[1]->setVisible(m_mp2Visible);
+    m_pages[2]->setVisible(m_mp3Visible);
 }
 
 // ---- seams for the configuration and project subsystems ----

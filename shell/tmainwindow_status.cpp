@@ -2,6 +2,8 @@
 #include "shell/tmainwindow.h"
 
 #include "shell/globals.h"
+#include "shell/layout/tspeedbar.h"
+#include "shell/layout/ttray.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 
@@ -66,13 +68,16 @@ void TMainWindow::EnableCommandGroup(int group, bool on)
             for (qsizetype i = 1; i < s.buttons.size(); ++i)
                 s.buttons[i]->setEnabled(on);
         }
+    } else if (group == 2) {
+        for (QAction *b : m_sb2->Buttons())
+            b->setEnabled(on);
     } else if (group >= 3) {
         for (const TSpeedSection &s : m_sb1Sections)
             for (QAction *b : s.buttons)
                 b->setEnabled(on);
     }
     if (group == 5)
-        m_traysAvailable = on;
+        m_trayW->SetTraysAvailable(on);
     // Whatever the group: the tools and plug-in bars as a whole, Wizard, Help > Tools and
     // the tray splitter.
     if (m_sb2)
@@ -81,19 +86,17 @@ void TMainWindow::EnableCommandGroup(int group, bool on)
         m_sb3->setEnabled(on);
     m_wizardMenu->menuAction()->setEnabled(on && !m_wizardMenu->isEmpty());
     m_helpToolsMenu->menuAction()->setEnabled(!m_helpToolsMenu->isEmpty());
-    m_traySplit->handle(1)->setEnabled(on && m_traysAvailable);
+
 }
 
 void TMainWindow::DisableDocumentCommands()
 {
-    m_traysAvailable = false;
-    m_traySplit->handle(1)->setEnabled(false);
+    m_trayW->SetTraysAvailable(false);
     for (const TSpeedSection &s : m_sb1Sections)
         for (QAction *b : s.buttons)
             b->setEnabled(false);
-    if (m_sb2)
-        for (QAction *b : m_sb2->actions())
-            b->setEnabled(false);
+    for (QAction *b : m_sb2->Buttons())
+        b->setEnabled(false);
     for (int g = 1; g <= 5; ++g)
         for (QAction *a : GroupItems(g))
             a->setEnabled(false);
@@ -107,7 +110,6 @@ void TMainWindow::DisableDocumentCommands()
             b->setEnabled(true);
     // The tray closes without WinCloseTray's refresh: that would bring a document back.
     SetTrayHeight(0);
-    m_panels[0]->update();
     m_tabSet->hide();
     m_helpToolsMenu->menuAction()->setEnabled(!m_helpToolsMenu->isEmpty());
 }

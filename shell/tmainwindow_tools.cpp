@@ -7,6 +7,9 @@
 #include "platform/ui/dialogs.h"
 #include "project/projectfile.h"
 #include "shell/globals.h"
+#include "shell/layout/tspeedbar.h"
+#include "shell/layout/ttray.h"
+#include "shell/panels/tpanelmanager.h"
 #include "shell/teditwindow.h"
 #include "shell/tsyntaxmemo.h"
 #include "tools/filterscript.h"
@@ -59,28 +62,18 @@ void TMainWindow::WireTools()
     connect(m_stopTool, &QAction::changed, stopButton,
             [this, stopButton] { stopButton->setVisible(m_stopTool->isEnabled()); });
 
-    QMenu *pop = new QMenu(m_messBox);
-    pop->setObjectName(QStringLiteral("MessagePop"));
-    QAction *gotoItem = pop->addAction(QStringLiteral("Goto..."));
-    pop->addSeparator();
-    QAction *clearMarks = pop->addAction(QStringLiteral("Clear all Marks"));
-    QAction *clearMessages = pop->addAction(QStringLiteral("Clear Messages"));
-    pop->addSeparator();
-    QAction *openTree = pop->addAction(QStringLiteral("Open Tree"));
-    QAction *closeTray = pop->addAction(QStringLiteral("Close Tray"));
-    connect(gotoItem, &QAction::triggered, this, &TMainWindow::MessBoxDblClick);
-    connect(clearMarks, &QAction::triggered, this, &TMainWindow::ClearallMarks1Click);
-    connect(clearMessages, &QAction::triggered, this, &TMainWindow::ClearMessages1Click);
-    connect(openTree, &QAction::triggered, this, &TMainWindow::WinTree);
-    connect(closeTray, &QAction::triggered, this, &TMainWindow::WinCloseTray);
-    m_messBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_messBox, &QWidget::customContextMenuRequested, this,
-            [this, pop, gotoItem, clearMessages](const QPoint &p) {
-                const bool any = m_messBox->count() > 0;
-                gotoItem->setEnabled(any);
-                clearMessages->setEnabled(any);
-                pop->popup(m_messBox->mapToGlobal(p));
-            });
+    // The tray's message pop-up: its message items act here.
+    connect(m_trayW->PopAction(QStringLiteral("Goto1")), &QAction::triggered, this,
+            &TMainWindow::MessBoxDblClick);
+    connect(m_trayW->PopAction(QStringLiteral("ClearMarks1")), &QAction::triggered, this,
+            &TMainWindow::ClearallMarks1Click);
+    connect(m_trayW->PopAction(QStringLiteral("ClearMessages1")), &QAction::triggered, this,
+            &TMainWindow::ClearMessages1Click);
+    connect(m_trayW->MessagePop(), &QMenu::aboutToShow, this, [this] {
+        const bool any = m_messBox->count() > 0;
+        m_trayW->PopAction(QStringLiteral("Goto1"))->setEnabled(any);
+        m_trayW->PopAction(QStringLiteral("ClearMessages1"))->setEnabled(any);
+    });
     connect(m_messBox, &QListWidget::itemActivated, this, [this] { MessBoxDblClick(); });
 }
 
@@ -108,6 +101,7 @@ void TMainWindow::LockForTool(const TToolDirectives &d, bool on)
     for (int i = 0; i < last; ++i)
         m_topMenus[i]->menuAction()->setEnabled(!on);
     if (d.lock) {
+        m_pm->setEnabled(!on);
         m_tree->setEnabled(!on);
         m_messBox->setEnabled(!on);
         m_tabSet->setEnabled(!on);
@@ -278,7 +272,7 @@ void TMainWindow::ClearallMarks1Click()
 void TMainWindow::ClearMessages1Click()
 {
     m_messBox->clear();
-    if (!m_treeInTray)
+    if (!m_trayW->TreeInTray())
         WinCloseTray();
 }
 

@@ -24,7 +24,7 @@ protected:
     QList<QAction *> ToolItems() const
     {
         QList<QAction *> out;
-        QMenu *tools = win->menuBar()->findChild<QMenu *>("Tools1");
+        QMenu *tools = win->findChild<QMenu *>("Tools1");
         for (QAction *a : tools->actions())
             if (a->objectName() != "Grep1" && !a->isSeparator())
                 out << a;

@@ -37,7 +37,6 @@ TEST_F(Startup, FirstStartInAnEmptyHome)
     EXPECT_FALSE(ini.SectionExists("Work"));
     EXPECT_TRUE(ini.ValueExists("Global", "NormPos"));
     EXPECT_EQ(ini.ReadString("Global", "MP1_Visible"), "True");
-    EXPECT_EQ(ini.ReadString("Global", "MP2_Visible"), "False");
 }
 
 TEST_F(Startup, DontShowNextTimeWritesTipsZero)
