@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Toolchains, ShippedScript,
                                            ScriptCase{"sdas", "sdas.msf"},
                                            ScriptCase{"gpasm", "gpasm.msf"},
                                            ScriptCase{"avra", "avra.msf"}),
-                         [](const auto &info) { return std::string(info.param.folder); });
+                         [](const auto &name) { return std::string(name.param.folder); });
 
 // What a configuration names must be there and must not collide: every script filter ships,
 // tool names and shortcuts are unique, every quick view is complete.
@@ -102,8 +102,8 @@ TEST_P(ShippedConfig, ToolsAndQuickViewsAreComplete)
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedConfig,
                          ::testing::Values("as31.cfg", "sdcc51.cfg", "gpasm.cfg", "avra.cfg",
                                            "default.cfg"),
-                         [](const auto &info) {
-                             return QString::fromLatin1(info.param).section('.', 0, 0).toStdString();
+                         [](const auto &name) {
+                             return QString::fromLatin1(name.param).section('.', 0, 0).toStdString();
                          });
 
 } // namespace

@@ -295,9 +295,9 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
 INSTANTIATE_TEST_SUITE_P(Shipped, Toolchain,
                          ::testing::Combine(::testing::ValuesIn(Chains()),
                                             ::testing::Values(kPlainDir, kShellDir)),
-                         [](const auto &info) {
-                             return std::string(std::get<0>(info.param).name)
-                                    + (std::get<1>(info.param) == kPlainDir ? "_plain" : "_shell");
+                         [](const auto &name) {
+                             return std::string(std::get<0>(name.param).name)
+                                    + (std::get<1>(name.param) == kPlainDir ? "_plain" : "_shell");
                          });
 
 } // namespace
@@ -373,6 +373,6 @@ TEST_P(NoProject, AssemblesTheEditedFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, NoProject, ::testing::ValuesIn(Chains()),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &name) { return std::string(name.param.name); });
 
 } // namespace
