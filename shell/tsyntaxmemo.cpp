@@ -4,12 +4,17 @@
 #include <Qsci/qscilexer.h>
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace keldo {
 
@@ -35,6 +40,75 @@ QColor FromBgr(long v)
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
+// The insert and delete notices and the flags that would let them through the mask.
+// QScintilla turns each such notice into a character offset counted from the start of
+// the text (its accessibility), whether or not anyone listens: 150 ms at the end of a
+// 50 MB file. The "before" notices stay: they carry no offset and tell us of the change.
+constexpr long kTextNotices = QsciScintillaBase::SC_MOD_INSERTTEXT
+                              | QsciScintillaBase::SC_MOD_DELETETEXT
+                              | QsciScintillaBase::SC_PERFORMED_USER
+                              | QsciScintillaBase::SC_PERFORMED_UNDO
+                              | QsciScintillaBase::SC_PERFORMED_REDO
+                              | QsciScintillaBase::SC_MULTISTEPUNDOREDO
+                              | QsciScintillaBase::SC_LASTSTEPINUNDOREDO
+                              | QsciScintillaBase::SC_MULTILINEUNDOREDO
+                              | QsciScintillaBase::SC_STARTACTION;
+constexpr long kBeforeNotices = QsciScintillaBase::SC_MOD_BEFOREINSERT
+                                | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+QAccessibleInterface *MemoAccessible(const QString &className, QObject *object);
+
+// Whether an assistive technology is active, as QAccessible tells its observers (the
+// platform may also be switched on and off while the program runs). One for the process.
+class TAccessWatch final : public QAccessible::ActivationObserver {
+public:
+    static TAccessWatch &Instance()
+    {
+        // Never deleted: QAccessible keeps the pointer until the process ends.
+        static TAccessWatch *watch = new TAccessWatch;
+        return *watch;
+    }
+    bool Active() const { return m_active; }
+    void Add(const QObject *owner, std::function<void(bool)> changed)
+    {
+        m_listeners.emplace_back(owner, std::move(changed));
+    }
+    void Remove(const QObject *owner)
+    {
+        std::erase_if(m_listeners, [owner](const auto &l) { return l.first == owner; });
+    }
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active == m_active)
+            return;
+        m_active = active;
+        for (std::size_t i = 0; i < m_listeners.size(); ++i)
+            m_listeners[i].second(active);
+    }
+
+private:
+    TAccessWatch() : m_active(QAccessible::isActive())
+    {
+        QAccessible::installFactory(&MemoAccessible);
+        QAccessible::installActivationObserver(this);
+    }
+    bool m_active;
+    std::vector<std::pair<const QObject *, std::function<void(bool)>>> m_listeners;
+};
+
+// While nothing is active an editor gets a plain widget interface: QScintilla's own
+// counts the characters up to the caret at every caret move once it exists, and Qt
+// makes one for every widget it shows. When a technology is active, QScintilla's
+// interface (the text, the caret, the changes) serves it as before.
+QAccessibleInterface *MemoAccessible(const QString &className, QObject *object)
+{
+    if (TAccessWatch::Instance().Active()
+        || className != QLatin1String(TSyntaxMemo::staticMetaObject.className()))
+        return nullptr;
+    auto *widget = qobject_cast<QWidget *>(object);
+    return widget ? new QAccessibleWidget(widget, QAccessible::EditableText) : nullptr;
+}
+
 } // namespace
 
 TSyntaxMemoOptions TSyntaxMemo::DefaultOptions()
@@ -46,6 +120,9 @@ TSyntaxMemoOptions TSyntaxMemo::DefaultOptions()
 
 TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
 {
+    m_modEventMask = Send(SCI_GETMODEVENTMASK);
+    TAccessWatch::Instance().Add(this, [this](bool active) { AccessibilityChanged(active); });
+    ApplyModEventMask();
     setAccessibleName(tr("Editor"));
     setUtf8(true);
     Send(SCI_SETEOLMODE, SC_EOL_LF);
@@ -88,6 +165,10 @@ TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
     setTabWidth(4);
     SetOptions(DefaultOptions());
 
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int pos, int type, const char *, int length, int, int, int, int, int, int) {
+                NoteTextChange(type, pos, length);
+            });
     connect(this, &QsciScintilla::textChanged, this, [this] {
         m_textChanged = true;
         ScheduleChange();
@@ -102,6 +183,7 @@ TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
 
 TSyntaxMemo::~TSyntaxMemo()
 {
+    TAccessWatch::Instance().Remove(this);
     // The lexers belong to the caller and may go first.
     QsciScintilla::setLexer(nullptr);
 }
@@ -129,8 +211,10 @@ void TSyntaxMemo::BeginReplace(qsizetype sizeHint)
     // notice: QScintilla would copy the text twice for it (a QString for accessibility
     // and a spare char copy), and count characters from the start for every piece.
     Send(SCI_SETUNDOCOLLECTION, 0);
-    m_modEventMask = Send(SCI_GETMODEVENTMASK);
     Send(SCI_SETMODEVENTMASK, 0);
+    // The textChanged of the new text stands for an edit still waiting for its own.
+    m_textPending = false;
+    m_linesPending = false;
     Send(SCI_CLEARALL);
     Send(SCI_MARKERDELETEALL, static_cast<unsigned long>(-1));
     // One byte more than the text: Scintilla regrows a gap that is merely just enough,
@@ -141,7 +225,7 @@ void TSyntaxMemo::BeginReplace(qsizetype sizeHint)
 
 void TSyntaxMemo::EndReplace()
 {
-    Send(SCI_SETMODEVENTMASK, static_cast<unsigned long>(m_modEventMask));
+    ApplyModEventMask();
     Send(SCI_SETUNDOCOLLECTION, 1);
     Send(SCI_EMPTYUNDOBUFFER);
     Send(SCI_SETSAVEPOINT);
@@ -366,6 +450,7 @@ void TSyntaxMemo::SetSelText(const QString &text)
     const long start = Send(SCI_GETTARGETSTART);
     Send(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), reinterpret_cast<long>(utf8.constData()));
     Send(SCI_GOTOPOS, start + utf8.size());
+    FlushTextChange();
     ScheduleChange();
 }
 
@@ -695,6 +780,8 @@ void TSyntaxMemo::ScheduleChange()
 
 void TSyntaxMemo::FlushChange()
 {
+    // Still pending: its textChanged goes first, and this notification covers it.
+    FlushTextChange();
     m_changePending = false;
     const TState now = CurrentState();
     const bool caretMoved = now.line != m_reported.line || now.column != m_reported.column;
@@ -710,6 +797,21 @@ void TSyntaxMemo::FlushChange()
 void TSyntaxMemo::keyPressEvent(QKeyEvent *e)
 {
     QsciScintilla::keyPressEvent(e);
+    FlushTextChange();
+    ScheduleChange();
+}
+
+void TSyntaxMemo::inputMethodEvent(QInputMethodEvent *e)
+{
+    QsciScintilla::inputMethodEvent(e);
+    FlushTextChange();
+    ScheduleChange();
+}
+
+void TSyntaxMemo::dropEvent(QDropEvent *e)
+{
+    QsciScintilla::dropEvent(e);
+    FlushTextChange();
     ScheduleChange();
 }
 
@@ -722,6 +824,7 @@ void TSyntaxMemo::mousePressEvent(QMouseEvent *e)
 void TSyntaxMemo::mouseReleaseEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseReleaseEvent(e);
+    FlushTextChange();  // a middle-click paste
     ScheduleChange();
 }
 
@@ -730,6 +833,123 @@ void TSyntaxMemo::mouseMoveEvent(QMouseEvent *e)
     QsciScintilla::mouseMoveEvent(e);
     if (e->buttons() != Qt::NoButton)
         ScheduleChange();
+}
+
+// --- text notices ---
+
+void TSyntaxMemo::ApplyModEventMask()
+{
+    m_quietText = !TAccessWatch::Instance().Active();
+    const long mask = m_quietText ? ((m_modEventMask & ~kTextNotices) | kBeforeNotices)
+                                  : m_modEventMask;
+    Send(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
+}
+
+void TSyntaxMemo::AccessibilityChanged(bool active)
+{
+    FlushTextChange();
+    if (!m_replacing)  // else EndReplace sets the mask
+        ApplyModEventMask();
+    // An interface of the other kind goes; the next query makes the right one.
+    if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this)) {
+        if ((iface->textInterface() != nullptr) != active)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+}
+
+void TSyntaxMemo::NoteTextChange(int type, long pos, long length)
+{
+    if (!m_quietText || !(type & kBeforeNotices))
+        return;
+    // A delete across a line end changes the lines even when an insert adds them back.
+    if ((type & SC_MOD_BEFOREDELETE) && length > 0
+        && Send(SCI_LINEFROMPOSITION, pos) != Send(SCI_LINEFROMPOSITION, pos + length))
+        m_linesPending = true;
+    if (m_textPending)
+        return;
+    m_textPending = true;
+    m_linesBefore = LineCount();
+    // The change itself comes after this notice; the event handlers and editing calls
+    // flush before they return, the rest (a bare SendScintilla) from the event loop.
+    QMetaObject::invokeMethod(this, &TSyntaxMemo::FlushTextChange, Qt::QueuedConnection);
+}
+
+void TSyntaxMemo::FlushTextChange()
+{
+    if (!m_textPending)
+        return;
+    m_textPending = false;
+    const bool lines = m_linesPending || LineCount() != m_linesBefore;
+    m_linesPending = false;
+    emit textChanged();
+    if (lines)
+        emit linesChanged();
+}
+
+void TSyntaxMemo::append(const QString &text)
+{
+    QsciScintilla::append(text);
+    FlushTextChange();
+}
+
+void TSyntaxMemo::clear()
+{
+    QsciScintilla::clear();
+    FlushTextChange();
+}
+
+void TSyntaxMemo::cut()
+{
+    QsciScintilla::cut();
+    FlushTextChange();
+}
+
+void TSyntaxMemo::insert(const QString &text)
+{
+    QsciScintilla::insert(text);
+    FlushTextChange();
+}
+
+void TSyntaxMemo::insertAt(const QString &text, int line, int index)
+{
+    QsciScintilla::insertAt(text, line, index);
+    FlushTextChange();
+}
+
+void TSyntaxMemo::paste()
+{
+    QsciScintilla::paste();
+    FlushTextChange();
+}
+
+void TSyntaxMemo::redo()
+{
+    QsciScintilla::redo();
+    FlushTextChange();
+}
+
+void TSyntaxMemo::removeSelectedText()
+{
+    QsciScintilla::removeSelectedText();
+    FlushTextChange();
+}
+
+void TSyntaxMemo::replaceSelectedText(const QString &text)
+{
+    QsciScintilla::replaceSelectedText(text);
+    FlushTextChange();
+}
+
+void TSyntaxMemo::setText(const QString &text)
+{
+    QsciScintilla::setText(text);
+    FlushTextChange();
+}
+
+void TSyntaxMemo::undo()
+{
+    QsciScintilla::undo();
+    FlushTextChange();
 }
 
 } // namespace keldo

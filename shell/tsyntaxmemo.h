@@ -155,6 +155,20 @@ public:
     bool ShowFocusLine() const { return m_showFocusLine; }
     void SetShowFocusLine(bool on);
 
+    // QScintilla's editing slots, so that textChanged comes before they return also
+    // while no assistive technology listens (see docs/textfiles.md, typing).
+    void append(const QString &text) override;
+    void clear() override;
+    void cut() override;
+    void insert(const QString &text) override;
+    void insertAt(const QString &text, int line, int index) override;
+    void paste() override;
+    void redo() override;
+    void removeSelectedText() override;
+    void replaceSelectedText(const QString &text) override;
+    void setText(const QString &text) override;
+    void undo() override;
+
 signals:
     // After a change of text, caret, selection, insert mode or modified state; once per
     // event, from the event loop. caretMoved tells whether the caret's line or column
@@ -168,6 +182,8 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     struct TState {
@@ -182,6 +198,13 @@ private:
     TState CurrentState() const;
     void ScheduleChange();
     void FlushChange();
+    // Text notices: QScintilla's accessibility counts the characters from the start of
+    // the text for every insert and delete it hears of, so while no assistive technology
+    // is active it hears only the "before" notices, and textChanged comes from here.
+    void AccessibilityChanged(bool active);
+    void ApplyModEventMask();
+    void NoteTextChange(int type, long pos, long length);
+    void FlushTextChange();
     long Send(unsigned int msg, unsigned long wParam = 0, long lParam = 0) const
     {
         return SendScintilla(msg, wParam, lParam);
@@ -214,7 +237,11 @@ private:
     bool m_showFocusLine = false;
     bool m_replacing = false;
     mutable bool m_charIndex = false;
-    long m_modEventMask = 0;
+    long m_modEventMask = 0;       // QScintilla's own, every notice
+    bool m_quietText = false;      // the text notices are held back
+    bool m_textPending = false;    // a held back change waits for its textChanged
+    bool m_linesPending = false;
+    int m_linesBefore = 0;
     bool m_readOnlyBeforeReplace = false;
     QMap<QRgb, int> m_backMarkers;  // background colour -> marker number
 };
