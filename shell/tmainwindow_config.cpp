@@ -6,6 +6,7 @@
 #include "config/loadconfig.h"
 #include "config/syntaxoffile.h"
 #include "editing/syntaxscript.h"
+#include "tools/macroexpand.h"
 #include "editing/ui/tsyntaxlexer.h"
 #include "editing/ui/tsyntaxmemoparser.h"
 #include "platform/paths.h"
@@ -251,10 +252,17 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
 
 void TMainWindow::QuickViewClick(int n)
 {
-    if (m_quickView)
+    if (m_quickView) {
         m_quickView(this, n);
+        return;
+    }
+    n = qBound(1, n, kQuickViewCount);
+    const QString file = ExpandToolMacros(m_config.QuickView[n - 1].par, MacroContext());
+    ShowStatus(QStringLiteral("Load: ") + file);
+    if (FileExistsCI(file))
+        OpenEditWindow(ResolveExistingPath(file), true);
     else
-        NotBuiltYet(QStringLiteral("Quick View"));
+        ShowError(QStringLiteral("File: ") + file + QStringLiteral(" not found"), this);
 }
 
 void TMainWindow::T11Click(int tool)

@@ -33,7 +33,8 @@ protected:
                   "[Build]\r\nProgram=" + homePath.toUtf8() + "build.sh\r\n"
                   "Params=$EDFILE $PROJDIR$KELDO.ERR\r\nWorkDir=$PROJDIR\r\nHotKey=9\r\nHotShift=1\r\n"
                   "[Hang]\r\nPrefix=sh -c\r\nProgram=sleep 1000 & sleep 1000\r\nParams=#NOMBOX\r\n"
-                  "[Ask]\r\nProgram=true\r\nParams=$? #NOMBOX\r\n");
+                  "[Ask]\r\nProgram=true\r\nParams=$? #NOMBOX\r\n"
+                  "[QuickView]\r\n1_name=Listing\r\n1_par=$EDFILW.lst\r\n1_hot=Ctrl+F9\r\n");
         Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
         Start();
         G().projtpath = homePath + "proj/";
@@ -109,6 +110,18 @@ TEST_F(Tools, CancelledParameterQuestionStartsNothing)
     win->T11Click(2);
     EXPECT_EQ(dialogs.asked.size(), 1u);  // #NOMBOX: no closing box
     EXPECT_EQ(win->MessBox()->count(), 0);
+}
+
+TEST_F(Tools, QuickViewOpensTheListingOfTheEditedFile)
+{
+    win->OpenEditWindow(homePath + "proj/main.asm");
+    win->QuickViewClick(1);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"File: " + homePath + "proj/main.lst not found"});
+    WriteFile(homePath + "proj/main.lst", "0000  mov a,#1\n");
+    win->QuickViewClick(1);
+    ASSERT_NE(win->ActiveEditWindow(), nullptr);
+    EXPECT_EQ(win->ActiveEditWindow()->DocName(), "main.lst");
+    EXPECT_EQ(win->StatusPanelText(6), "Load: " + homePath + "proj/main.lst");
 }
 
 } // namespace
