@@ -85,6 +85,21 @@ TMacroContext TMainWindow::MacroContext() const
     c.projname = g.projname;
     c.projext = g.projext;
     c.proj2name = g.proj2name;
+    // Project names are stored in capitals; a tool must get the file as it is on disk.
+    const QString main = ResolveExistingPath(g.projtpath + g.projname + g.projext);
+    if (!main.isEmpty() && DirectoryPart(main) == WithTrailingSep(g.projtpath)) {
+        const QString file = FileNamePart(main);
+        const qsizetype dot = g.projext.isEmpty() ? -1 : file.size() - g.projext.size();
+        if (dot >= 0) {
+            c.projname = file.left(dot);
+            c.projext = file.mid(dot);
+        }
+    }
+    if (!g.proj2name.isEmpty()) {
+        const QString second = ResolveExistingPath(g.projtpath + g.proj2name + c.projext);
+        if (!second.isEmpty())
+            c.proj2name = FileNamePart(second).left(FileNamePart(second).size() - c.projext.size());
+    }
     if (TEditWindow *w = ActiveEditWindow())
         c.editedFile = w->FileName();
     return c;

@@ -112,6 +112,22 @@ TEST_F(Tools, CancelledParameterQuestionStartsNothing)
     EXPECT_EQ(win->MessBox()->count(), 0);
 }
 
+TEST_F(Tools, ProjectMacrosNameTheFileAsItIsOnDisk)
+{
+    // Stored in capitals, as project files keep it; the file on disk is lower case.
+    WriteFile(homePath + "proj/main.pro",
+              "[PROJECT]\r\nName=MAIN\r\nProExt=.ASM\r\nConfigFile=T.CFG\r\n");
+    WriteFile(homePath + "configs/t.cfg",
+              "[General]\r\n[ToolsList]\r\n1=Build\r\n[Build]\r\nProgram=" + homePath.toUtf8()
+                  + "build.sh\r\nParams=$PROJFILE $PROJDIR$KELDO.ERR #NOMBOX\r\n");
+    ASSERT_TRUE(win->LoadProject(homePath + "proj/main.pro"));
+    EXPECT_EQ(G().projname, "MAIN");
+    win->T11Click(0);
+    ASSERT_EQ(win->MessBox()->count(), 1);
+    EXPECT_TRUE(win->MessBox()->item(0)->text().contains(homePath + "proj/main.asm"))
+        << win->MessBox()->item(0)->text().toStdString();
+}
+
 TEST_F(Tools, QuickViewOpensTheListingOfTheEditedFile)
 {
     win->OpenEditWindow(homePath + "proj/main.asm");
