@@ -142,3 +142,18 @@ TEST_F(QaEditor, DISABLED_SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
 }
 
 } // namespace
+
+// Fault: Alt+W (Word Wrap) and Alt+F (Fly Help) are also the menu bar's mnemonics of
+// "&Window" and "&File"; the key opens that menu and the option never changes.
+TEST_F(QaEditor, DISABLED_AltWTogglesWordWrap)
+{
+    ASSERT_FALSE(w->SM()->WordWrap());
+    QTest::keyClick(w->SM(), Qt::Key_W, Qt::AltModifier);
+    QApplication::processEvents();
+    QString opened;
+    if (QWidget *popup = QApplication::activePopupWidget()) {
+        opened = popup->objectName();
+        popup->close();  // the opened menu must not outlive the test
+    }
+    EXPECT_TRUE(w->SM()->WordWrap()) << "menu opened instead: " << opened.toStdString();
+}
