@@ -152,8 +152,9 @@ TEST_F(QaEditor, DISABLED_AltWTogglesWordWrap)
     QApplication::processEvents();
     QString opened;
     if (QWidget *popup = QApplication::activePopupWidget()) {
-        opened = popup->objectName();
+        opened = QString::fromLatin1(popup->metaObject()->className()) + " "
+                 + popup->windowTitle() + " " + popup->objectName();
         popup->close();  // the opened menu must not outlive the test
     }
-    EXPECT_TRUE(w->SM()->WordWrap()) << "menu opened instead: " << opened.toStdString();
+    EXPECT_TRUE(w->SM()->WordWrap()) << "pop-up open after the key: \"" << opened.toStdString() << "\"";
 }
