@@ -7,13 +7,13 @@
         .org    0x0000
         ljmp    start
 
+        .inc    delay.inc       ; included before the code (see docs/toolchains.md)
+
         .org    0x0030
 start:  mov     sp, #0x60       ; stack above the register banks
 loop:   cpl     LED             ; toggle the LED
         mov     r7, #COUNT
         acall   delay
         sjmp    loop
-
-        .inc    delay.inc
 
         .end
