@@ -7,7 +7,8 @@
         .org    0x0000
         ljmp    start
 
-        .inc    delay.inc       ; included before the code (see docs/toolchains.md)
+; as31 numbers lines right only when includes come before the code (docs/toolchains.md)
+        .inc    delay.inc
 
         .org    0x0030
 start:  mov     sp, #0x60       ; stack above the register banks
