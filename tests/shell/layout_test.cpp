@@ -1,0 +1,75 @@
+// The main window's layout as wired: the strip's pages, the bars, Save Panels and Tree in
+// Tray into the configuration file, the tray indicator as status panel 0.
+#include "shellfixture.h"
+
+#include "shell/layout/tbardocking.h"
+#include "shell/layout/tspeedbar.h"
+#include "shell/layout/ttray.h"
+#include "shell/panels/tmpanel.h"
+#include "shell/panels/tpanelmanager.h"
+
+#include <QStatusBar>
+
+using namespace keldo;
+using namespace keldo::test;
+
+namespace {
+
+class Layout : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+        Ini("[Global]\r\nTips=0\r\nLast Config=as31.cfg\r\n");
+        Start();
+    }
+    TProfileFile Cfg() const { return TProfileFile(homePath + "configs/as31.cfg"); }
+};
+
+TEST_F(Layout, PagesBarsAndButtons)
+{
+    TPanelManager *pm = win->PanelStrip();
+    ASSERT_EQ(pm->Panels().size(), 3);
+    EXPECT_EQ(win->Bar(1)->SectionCount(), 5);
+    EXPECT_EQ(win->Bar(1)->SectionCaption(0), "File");
+    EXPECT_EQ(win->Bar(1)->SectionCaption(4), "Help");
+    EXPECT_FALSE(win->Bar(1)->IsShown(win->SpeedButton("FileSaveAs")));  // hidden at design
+    EXPECT_TRUE(win->Bar(1)->IsShown(win->SpeedButton("FileSave")));
+    EXPECT_EQ(win->SpeedButton("CutBtn")->toolTip(), "Cut");
+    // The configuration's tools are on the tools bar, in its "Tools" section.
+    TSpeedBar *sb2 = win->Bar(2);
+    ASSERT_GE(sb2->SectionButtons(sb2->SectionIndex("Tools")).size(), 2);
+    EXPECT_EQ(sb2->SectionButtons(sb2->SectionIndex("Tools"))[0]->text(), "Assemble");
+    // Status panel 0 is the tray indicator.
+    EXPECT_TRUE(win->statusBar()->findChildren<TTrayIndicator *>().contains(win->Tray()->Indicator()));
+}
+
+TEST_F(Layout, SavePanelsAndTreeInTrayWriteTheConfiguration)
+{
+    win->MenuAction("SavePanels1")->trigger();
+    TProfileFile cfg = Cfg();
+    EXPECT_EQ(cfg.ReadString("Panels", "Tree"), "1");
+    EXPECT_EQ(cfg.ReadString("Panels", "SB1"), "1");
+    EXPECT_TRUE(cfg.SectionExists("TMainWindowSB1"));
+    EXPECT_TRUE(cfg.SectionExists("TMainWindowSB2"));
+    win->MenuAction("TreeinTray1")->trigger();
+    EXPECT_FALSE(win->Tray()->TreeInTray());
+    EXPECT_FALSE(win->MenuAction("TreeinTray1")->isChecked());
+    EXPECT_EQ(Cfg().ReadString("Panels", "Tree"), "0");
+    // The next start places the tree from the configuration.
+    win->close();
+    win.reset();
+    Start();
+    EXPECT_FALSE(win->Tray()->TreeInTray());
+}
+
+TEST_F(Layout, MainBarAtTheLeftEdgeLeavesItsPage)
+{
+    ASSERT_TRUE(win->Docking()->DropBar(1, TBarEdge::Left));
+    EXPECT_FALSE(win->Docking()->InPage(1));
+    EXPECT_EQ(Cfg().ReadString("Panels", "SB1"), "0");
+    EXPECT_FALSE(win->Docking()->DropBar(1, TBarEdge::Bottom));  // refused
+}
+
+} // namespace
