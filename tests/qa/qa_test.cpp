@@ -21,8 +21,9 @@ protected:
         // A tool that never ends and asks for its closing box (no #NOMBOX).
         WriteFile(homePath + "configs/t.cfg",
                   "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
-                  "DefExt=ASM\r\n[ToolsList]\r\n1=Hang\r\n"
-                  "[Hang]\r\nProgram=sleep\r\nParams=1000\r\nHotKey=8\r\nHotShift=1\r\n");
+                  "DefExt=ASM\r\n[ToolsList]\r\n1=Hang\r\n2=Quick\r\n"
+                  "[Hang]\r\nProgram=sleep\r\nParams=1000\r\nHotKey=8\r\nHotShift=1\r\n"
+                  "[Quick]\r\nProgram=true\r\nParams=#NOMBOX\r\n");
         Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
         Start();
         G().projtpath = homePath + "proj/";
@@ -54,6 +55,30 @@ TEST_F(QaTools, DISABLED_StoppedToolShowsNoExecutedBox)
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(win->ToolRunning());
     EXPECT_EQ(dialogs.Count("Hang Executed"), 0) << dialogs.Texts().join(" | ").toStdString();
+}
+
+// A run that ends by itself and writes no messages leaves an open tray as it was.
+TEST_F(QaTools, FinishedToolWithoutMessagesLeavesTheTrayOpen)
+{
+    ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
+    win->SetTrayHeight(150);
+    const int open = win->TrayHeight();
+    ASSERT_GT(open, 0);
+    win->T11Click(1);
+    EXPECT_EQ(win->TrayHeight(), open);
+}
+
+// Fault: the stopped run also goes on to the message step, which closes an open tray.
+TEST_F(QaTools, DISABLED_StoppedToolLeavesTheTrayOpen)
+{
+    ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
+    win->SetTrayHeight(150);
+    const int open = win->TrayHeight();
+    ASSERT_GT(open, 0);
+    QTimer::singleShot(300, win.get(), [&] { win->StopTool(); });
+    win->T11Click(0);
+    EXPECT_FALSE(win->ToolRunning());
+    EXPECT_EQ(win->TrayHeight(), open);
 }
 
 class QaEditor : public ShellFixture {
