@@ -144,3 +144,19 @@ TEST_F(Status, SplitViewIsReadOnlyForTheCommands)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Status, KeysReachTheirCommandsWithoutADocument)
+{
+    QApplication::setActiveWindow(win.get());
+    win->activateWindow();
+    QTest::qWait(0);
+    dialogs.Cancel();
+    QTest::keyClick(win.get(), Qt::Key_F3);
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.asked.back().kind, TDialogRequest::OpenFile);
+    EXPECT_EQ(dialogs.asked.back().caption, "Open File");
+}
+
+} // namespace
