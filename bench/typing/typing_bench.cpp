@@ -1,7 +1,9 @@
 // Typing in a large 8051 assembler file: TSyntaxMemo with our lexer, TSyntaxMemo with
 // Scintilla's own asm lexer, and a plain QsciScintilla with that lexer, in one run.
 // Each keystroke is a key event, the event loop (the change notification) and a repaint
-// (the restyling of what is on screen). Usage: typing_bench [MB] [keys]
+// (the restyling of what is on screen). Usage: typing_bench [MB] [keys] [active]
+// "active" times it as with a screen reader: the platform's activation notice is given
+// (offscreen, QAccessible::isActive() itself stays false; QScintilla's work is the same).
 #include "editing/syntaxscript.h"
 #include "editing/ui/tsyntaxlexer.h"
 #include "editing/ui/tsyntaxmemoparser.h"
@@ -178,6 +180,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const qint64 mb = argc > 1 ? QByteArray(argv[1]).toLongLong() : 50;
     const int keys = argc > 2 ? QByteArray(argv[2]).toInt() : 100;
+    const bool active = argc > 3 && QByteArray(argv[3]) == "active";
     QTemporaryDir dir;
     const QString config = dir.path() + "/";
 
@@ -185,7 +188,7 @@ int main(int argc, char **argv)
     std::printf("8051 assembler: %.1f MB, %ld lines, %d keystrokes of each kind per place, "
                 "accessibility %s\n",
                 text.size() / 1048576.0, long(text.count('\n')), keys,
-                QAccessible::isActive() ? "active" : "inactive");
+                QAccessible::isActive() ? "active" : active ? "switched on" : "inactive");
 
     TSyntaxMemoParser *asm51 = Shipped(config, "asm51", &app);
     TSyntaxLexer ours(asm51);
@@ -202,6 +205,8 @@ int main(int argc, char **argv)
     plain.resize(800, 600);
     plain.setUtf8(true);
     plain.setLexer(&nativeForPlain);
+    if (active)  // after the editors exist: offscreen no one else remembers it
+        QAccessible::setActive(true);
 
     const auto memoLoad = [](TSyntaxMemo &m) {
         return [&m](const QByteArray &t) { m.SetText(QString::fromUtf8(t)); };
