@@ -9,6 +9,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -179,6 +183,27 @@ void TEditWindow::ApplyEditorSettings(TSyntaxMemo *e)
     e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     e->setFrameStyle(QFrame::NoFrame);
     e->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The font of text without highlighting: the editors' fixed-pitch font, so columns
+    // stay in line when highlighting is off.
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setPointSize(11);
+    if (!QFontInfo(fixed).fixedPitch()) {
+        const int size = fixed.pointSize();
+        fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSize(size);
+    }
+    e->setFont(fixed);
+    e->setProperty("plainFont", fixed);
+    // Ctrl+[ and Ctrl+] are the program's font keys, not the editor's paragraph moves.
+    QsciCommandSet *commands = e->standardCommands();
+    for (int key : {int(Qt::Key_BracketLeft) | int(Qt::CTRL), int(Qt::Key_BracketRight) | int(Qt::CTRL)}) {
+        while (QsciCommand *c = commands->boundTo(key)) {
+            if (c->key() == key)
+                c->setKey(0);
+            else
+                c->setAlternateKey(0);
+        }
+    }
 }
 
 // ---- focus ----

@@ -108,7 +108,8 @@ void TMainWindow::BuildMenus()
     };
 
     // File
-    QMenu *file = topMenu(QStringLiteral("File1"), QStringLiteral("&File"));
+    // No mnemonics on File, Tools and Window: Alt+F, Alt+T and Alt+W are commands here.
+    QMenu *file = topMenu(QStringLiteral("File1"), QStringLiteral("File"));
     m_fileMenu = file;
     AddItem(file, QStringLiteral("New1"), QStringLiteral("&New File"), 0, {}, &TMainWindow::New1Click);
     AddItem(file, QStringLiteral("OpenProject1"), QStringLiteral("Open &Project"), 0, {});
@@ -215,7 +216,7 @@ void TMainWindow::BuildMenus()
     AddItem(project, QStringLiteral("UnZIPProject1"), QStringLiteral("UnZIP Project"), 0, {});
 
     // Tools: "Find in Files" first; the configuration adds its tools after it.
-    m_toolsMenu = topMenu(QStringLiteral("Tools1"), QStringLiteral("&Tools"));
+    m_toolsMenu = topMenu(QStringLiteral("Tools1"), QStringLiteral("Tools"));
     AddItem(m_toolsMenu, QStringLiteral("Grep1"), QStringLiteral("Find in Files"), 0,
             QStringLiteral("Shift+F2"));
 
@@ -264,7 +265,7 @@ void TMainWindow::BuildMenus()
     tit->setChecked(true);
 
     // Window
-    m_windowMenu = topMenu(QStringLiteral("Window1"), QStringLiteral("&Window"));
+    m_windowMenu = topMenu(QStringLiteral("Window1"), QStringLiteral("Window"));
     AddItem(m_windowMenu, QStringLiteral("Tile1"), QStringLiteral("Tile"), 4, {}, &TMainWindow::WinTile);
     AddItem(m_windowMenu, QStringLiteral("Cascade1"), QStringLiteral("Cascade"), 4, {}, &TMainWindow::WinCascad);
     AddItem(m_windowMenu, QStringLiteral("ArrangeIcons1"), QStringLiteral("Arrange Icons"), 4, {},

@@ -56,6 +56,9 @@ struct TSpeedSection {
     QList<QAction *> buttons;
 };
 
+// Gives an editor without a lexer its plain-text font again (the control's own is proportional).
+void KeepPlainFont(TSyntaxMemo *e);
+
 class TMainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -221,6 +224,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Construction (tmainwindow.cpp).

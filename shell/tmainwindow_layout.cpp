@@ -262,6 +262,14 @@ bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+bool TMainWindow::event(QEvent *event)
+{
+    // A button's hint is its tooltip; a status tip would cover all seven panels.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
 void TMainWindow::Settings1Click()
 {
     const bool any = ActiveEditWindow() != nullptr;
@@ -282,6 +290,7 @@ static void StepFont(TSyntaxMemo *sm, int delta)
         return;
     f.setPointSize(size);
     sm->setFont(f);
+    sm->setProperty("plainFont", f);
     for (int slot = 1; slot <= TSyntaxMemo::ParserCount; ++slot)
         if (QsciLexer *l = sm->Parser(slot))
             l->setFont(f, -1);
@@ -316,11 +325,19 @@ void TMainWindow::AutoIndent1Click()
     }
 }
 
+void KeepPlainFont(TSyntaxMemo *e)
+{
+    // Without a lexer the editor falls back to its own default font; give it the editor's.
+    if (!e->lexer() && e->property("plainFont").isValid())
+        e->setFont(e->property("plainFont").value<QFont>());
+}
+
 void TMainWindow::Syntax1Click()
 {
     if (TEditWindow *w = ActiveEditWindow()) {
         TSyntaxMemo *e = w->SM();
         e->SetOption(smoSyntaxHighlight, m_docConfig.canHL && !e->HasOption(smoSyntaxHighlight));
+        KeepPlainFont(e);
         m_items.value(QStringLiteral("Syntax1"))->setChecked(e->HasOption(smoSyntaxHighlight));
     }
 }

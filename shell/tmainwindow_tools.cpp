@@ -48,7 +48,9 @@ void TMainWindow::WireTools()
     m_stopTool = new QAction(QIcon::fromTheme(QStringLiteral("process-stop")),
                              QStringLiteral("Stop Tool"), this);
     m_stopTool->setObjectName(QStringLiteral("StopTool"));
-    m_stopTool->setShortcut(QKeySequence(QStringLiteral("Ctrl+Break")));
+    // Ctrl+Break is Ctrl+Pause to Qt on PC keyboards; Cancel is the Break key elsewhere.
+    m_stopTool->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Pause),
+                              QKeySequence(Qt::CTRL | Qt::Key_Cancel)});
     m_stopTool->setShortcutContext(Qt::ApplicationShortcut);
     m_stopTool->setEnabled(false);
     addAction(m_stopTool);
@@ -189,6 +191,11 @@ void TMainWindow::RunToolCommandUi(int n)
     LockForTool(locked, false);
     if (o.ignored)
         return;
+    if (o.run.stopped) {
+        // The user ended it: nothing of the run follows, not even its closing box.
+        ShowStatus(QStringLiteral("Tool stopped"));
+        return;
+    }
 
     if (o.loadMessages)
         LoadMessagesUi();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -224,7 +225,30 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
     }
     const QString qf = QtFilterFromPipes(filter);
     QString selected = FilterAt(qf, index);
-    // Our own extension rules apply (default extension), so no automatic suffix.
+    // Qt's dialog gives the offered name the first extension of the selected filter. Select
+    // a filter that holds the name's own extension (or takes every file) so the name offered
+    // is the name meant; our own rules add the default extension afterwards.
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (!suffix.isEmpty()) {
+        const QStringList filters = qf.split(QStringLiteral(";;"));
+        QString matching, everything;
+        for (const QString &f : filters) {
+            const qsizetype open = f.lastIndexOf(u'(');
+            const QStringList pats = f.mid(open + 1).chopped(f.endsWith(u')') ? 1 : 0)
+                                         .split(u' ', Qt::SkipEmptyParts);
+            for (const QString &p : pats) {
+                if (matching.isEmpty()
+                    && p.compare(QStringLiteral("*.") + suffix, Qt::CaseInsensitive) == 0)
+                    matching = f;
+                if (everything.isEmpty() && (p == QLatin1String("*") || p == QLatin1String("*.*")))
+                    everything = f;
+            }
+        }
+        if (!matching.isEmpty())
+            selected = matching;
+        else if (!everything.isEmpty())
+            selected = everything;
+    }
     const QString name = QFileDialog::getSaveFileName(Owner(parent), caption, fileName, qf,
                                                       &selected);
     if (filterIndex && !name.isEmpty())

@@ -33,7 +33,7 @@ protected:
 
 // Fault: the Stop Tool shortcut is written "Ctrl+Break", a key name Qt does not know, so the
 // sequence holds Qt::Key_unknown and no key ever stops a tool (only the status-bar button).
-TEST_F(QaTools, DISABLED_StopToolShortcutIsAKeyQtKnows)
+TEST_F(QaTools, StopToolShortcutIsAKeyQtKnows)
 {
     const QKeySequence keys = win->StopToolAction()->shortcut();
     ASSERT_EQ(keys.count(), 1);
@@ -43,7 +43,7 @@ TEST_F(QaTools, DISABLED_StopToolShortcutIsAKeyQtKnows)
 
 // Fault: after Stop Tool the run goes on and shows "Hang Executed", although a stopped run
 // counts as failed and nothing further of it runs.
-TEST_F(QaTools, DISABLED_StoppedToolShowsNoExecutedBox)
+TEST_F(QaTools, StoppedToolShowsNoExecutedBox)
 {
     ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
     bool stopped = false;
@@ -69,7 +69,7 @@ TEST_F(QaTools, FinishedToolWithoutMessagesLeavesTheTrayOpen)
 }
 
 // Fault: the stopped run also goes on to the message step, which closes an open tray.
-TEST_F(QaTools, DISABLED_StoppedToolLeavesTheTrayOpen)
+TEST_F(QaTools, StoppedToolLeavesTheTrayOpen)
 {
     ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
     win->SetTrayHeight(150);
@@ -113,7 +113,7 @@ TEST_F(QaEditor, FontMenuItemMakesTheTextLarger)
 
 // Fault: Ctrl+] (and Ctrl+[) typed in the editor never reach Options > Font: the editor
 // takes them as its own paragraph-down (paragraph-up) keys, so the caret jumps instead.
-TEST_F(QaEditor, DISABLED_CtrlBracketInTheEditorMakesTheTextLarger)
+TEST_F(QaEditor, CtrlBracketInTheEditorMakesTheTextLarger)
 {
     w->SM()->SetCaret(1, 1);
     const int before = StyleSize();
@@ -124,7 +124,7 @@ TEST_F(QaEditor, DISABLED_CtrlBracketInTheEditorMakesTheTextLarger)
 
 // Fault: switching highlighting off (Options > Syntax, or a save of a file that no mask names)
 // drops the editor's fixed-pitch font for a small proportional one, so columns no longer line up.
-TEST_F(QaEditor, DISABLED_HighlightingOffKeepsTheFont)
+TEST_F(QaEditor, HighlightingOffKeepsTheFont)
 {
     const QByteArray font = StyleFont();
     const int size = StyleSize();
@@ -140,7 +140,7 @@ TEST_F(QaEditor, DISABLED_HighlightingOffKeepsTheFont)
 // second syntax's or the text files' entry) and Qt puts that filter's first extension on the
 // offered name: "Untitled1.C" with default.cfg, "Untitled1.TXT" with as31.cfg. The default
 // extension of both is ASM.
-TEST_F(QaEditor, DISABLED_SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
+TEST_F(QaEditor, SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
 {
     win->New1Click();
     ASSERT_NE(win->ActiveEditWindow(), nullptr);
@@ -170,7 +170,7 @@ TEST_F(QaEditor, DISABLED_SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
 
 // Fault: Alt+W (Word Wrap) and Alt+F (Fly Help) are also the menu bar's mnemonics of
 // "&Window" and "&File"; the key opens that menu and the option never changes.
-TEST_F(QaEditor, DISABLED_AltWTogglesWordWrap)
+TEST_F(QaEditor, AltWTogglesWordWrap)
 {
     ASSERT_FALSE(w->SM()->WordWrap());
     QTest::keyClick(w->SM(), Qt::Key_W, Qt::AltModifier);

@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 using namespace keldo;
@@ -91,6 +92,19 @@ TEST_F(Projects, StateComesBackAtTheNextStart)
         names << w->DocName();
     names.sort();
     EXPECT_EQ(names, (QStringList{"blinky.asm", "delay.inc"}));
+}
+
+TEST_F(Projects, CloseAllRecordsEveryWindow)
+{
+    Start({proj + "blinky.pro"});
+    win->OpenEditWindow(proj + "delay.inc");
+    win->OpenEditWindow(proj + "readme.txt", false);
+    ASSERT_EQ(win->EditWindows().size(), 3);
+    ASSERT_TRUE(win->CloseAll1Click());
+    const TProfileFile pro(proj + "blinky.pro");
+    EXPECT_EQ(pro.ReadSection("LASTFILES").filter(QRegularExpression("^F\\d+$")).size(), 3)
+        << pro.ReadSection("LASTFILES").join(",").toStdString();
+    EXPECT_EQ(pro.ReadString("LASTFILES", "F3"), (proj + "readme.txt").toUpper());
 }
 
 TEST_F(Projects, ReopenListsTheRecentProjectsButNotTheOpenOne)
