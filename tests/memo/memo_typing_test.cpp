@@ -1,12 +1,17 @@
 // TSyntaxMemo and accessibility: while no assistive technology is active QScintilla hears
 // no insert or delete notices (it would count the whole text for each), yet textChanged,
 // linesChanged and Change come as before; when one is active everything flows to it.
+#include "editing/syntaxscript.h"
+#include "editing/ui/tsyntaxlexer.h"
+#include "editing/ui/tsyntaxmemoparser.h"
 #include "shell/tsyntaxmemo.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -272,3 +277,73 @@ TEST_F(TMemoAccessTest, ModifiedAndUndoHistoryAreKeptWhileQuiet)
     EXPECT_EQ(m_memo.Text(), QStringLiteral("abcde"));
     EXPECT_TRUE(m_memo.Modified());
 }
+
+// --- styling follows the edits ---
+
+// The styles of the whole text, as painting leaves them.
+QByteArray PaintedStyles(TSyntaxMemo &m)
+{
+    m.viewport()->repaint();
+    QByteArray styles;
+    const long length = m.SendScintilla(B::SCI_GETLENGTH);
+    for (long pos = 0; pos < length; ++pos)
+        styles += char(m.SendScintilla(B::SCI_GETSTYLEAT, pos));
+    return styles;
+}
+
+class TMemoRestyle : public TMemoAccessTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        TMemoAccessTest::SetUp();
+        const QString config = m_config.path() + "/";
+        for (const char *ext : {".prl", ".wrd", ".epl"})
+            QFile::copy(QStringLiteral(KELDO_SOURCE_DIR "/data/configs/asm51") + ext,
+                        config + "asm51" + ext);
+        const auto r = BuildSyntaxScript(config, {"asm51.prl", "asm51.wrd", "asm51.epl"},
+                                         QStringLiteral("ASM51"), false, {});
+        ASSERT_TRUE(r.ok);
+        m_parser.SetScriptFile(r.scriptFile);
+        ASSERT_TRUE(m_parser.Compile().compiled);
+    }
+    // What a freshly loaded editor shows for the text.
+    QByteArray FreshStyles(const QString &text)
+    {
+        TSyntaxMemo fresh;
+        fresh.resize(600, 400);
+        fresh.SetParser(1, m_parser.CreateLexer(&fresh));
+        fresh.SetText(text);
+        fresh.show();
+        if (!QTest::qWaitForWindowExposed(&fresh))
+            return "not shown";
+        return PaintedStyles(fresh);
+    }
+    QTemporaryDir m_config;
+    TSyntaxMemoParser m_parser;
+};
+
+TEST_P(TMemoRestyle, TypingRestylesAsALoadWould)
+{
+    SetActive(GetParam());
+    m_memo.SetParser(1, m_parser.CreateLexer(&m_memo));
+    m_memo.SetText(QStringLiteral("        mov a,#1\n        mov r0,#2\n"));
+    const QByteArray loaded = PaintedStyles(m_memo);
+    const int keyword = TSyntaxLexer::StyleOfClass(m_parser.Script()->ClassByName("ct_KEYWORD"));
+    const int comment = TSyntaxLexer::StyleOfClass(m_parser.Script()->ClassByName("ct_COMMENT"));
+    ASSERT_EQ(loaded.at(8), char(keyword));
+
+    m_memo.SetCaret(1, 1);
+    QTest::keyClick(&m_memo, ';');
+    const QByteArray commented = PaintedStyles(m_memo);
+    EXPECT_EQ(commented.at(9), char(comment));
+    EXPECT_EQ(commented, FreshStyles(m_memo.Text()));
+
+    QTest::keyClick(&m_memo, Qt::Key_Return);  // the comment ends, the line moves down
+    EXPECT_EQ(PaintedStyles(m_memo), FreshStyles(m_memo.Text()));
+    m_memo.Undo();
+    m_memo.Undo();
+    EXPECT_EQ(PaintedStyles(m_memo), loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Memo, TMemoRestyle, ::testing::Bool(),
+                         [](const auto &i) { return std::string(i.param ? "Active" : "Quiet"); });
