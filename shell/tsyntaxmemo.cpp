@@ -448,7 +448,8 @@ void TSyntaxMemo::SetSelText(const QString &text)
     // SCI_REPLACESEL stops at NUL; target replacement takes a length.
     Send(SCI_TARGETFROMSELECTION);
     const long start = Send(SCI_GETTARGETSTART);
-    Send(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), reinterpret_cast<long>(utf8.constData()));
+    Send(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
+         reinterpret_cast<long>(utf8.constData()));
     Send(SCI_GOTOPOS, start + utf8.size());
     FlushTextChange();
     ScheduleChange();

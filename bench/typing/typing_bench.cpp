@@ -234,7 +234,8 @@ int main(int argc, char **argv)
     for (const auto &p : peers)
         for (int w = 0; w < 2; ++w)
             std::printf("ratio ours / %-20s %-6s: type %.3f, backspace %.3f (mean)\n", p.name,
-                        w == 0 ? "middle" : "end", results[0].type[w].meanMs / p.over.type[w].meanMs,
+                        w == 0 ? "middle" : "end",
+                        results[0].type[w].meanMs / p.over.type[w].meanMs,
                         results[0].back[w].meanMs / p.over.back[w].meanMs);
     return 0;
 }
