@@ -42,7 +42,7 @@ QColor FromBgr(long v)
 
 // The insert and delete notices and the flags that would let them through the mask.
 // QScintilla turns each such notice into a character offset counted from the start of
-// the text (its accessibility), whether or not anyone listens: 150 ms at the end of a
+// the text (its accessibility), whether or not anyone listens: 300 ms at the end of a
 // 50 MB file. The "before" notices stay: they carry no offset and tell us of the change.
 constexpr long kTextNotices = QsciScintillaBase::SC_MOD_INSERTTEXT
                               | QsciScintillaBase::SC_MOD_DELETETEXT
