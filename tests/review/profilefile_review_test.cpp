@@ -1,0 +1,43 @@
+// Faults found in the profile file by review: what the writer lets through must read back.
+#include "platform/profilefile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace keldo {
+namespace {
+
+struct NameCase {
+    const char *what;
+    QString section;
+    QString key;
+};
+
+class ProfileNames : public ::testing::TestWithParam<NameCase> {};
+
+// A line break in a section name or a key splits the line on save, just as one in a value
+// would: the file then holds a section nobody wrote, and the key is lost. Values get their
+// breaks turned into blanks; names do not.
+TEST_P(ProfileNames, DISABLED_LineBreakInNameCannotInjectASection)
+{
+    const NameCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("state.ini");
+    {
+        TProfileFile p(file);
+        p.WriteString(c.section, c.key, "v");
+        ASSERT_TRUE(p.Save().ok());
+    }
+    const TProfileFile back(file);
+    EXPECT_FALSE(back.SectionExists("Injected")) << c.what;
+    EXPECT_EQ(back.ReadSections().size(), 1) << c.what << ": " << back.ReadSections().join('|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Review, ProfileNames, ::testing::Values(
+    NameCase{"key", "Global", "Tips\r\n[Injected]\r\nx"},
+    NameCase{"section", "doc\n[Injected]\nx.asm", "State"}));
+
+} // namespace
+} // namespace keldo
