@@ -252,6 +252,21 @@ TEST_F(FindFixture, SelectedWordOfferedAtEndAndCancelMakesItTheFindNextText)
     EXPECT_EQ(Selected(), "word");
 }
 
+TEST_F(FindFixture, MultiLineSelectionIsSearchedButNotStored)
+{
+    memo.SetText("a\nb a\nb");
+    memo.Select(0, 3);
+    QString offered;
+    RunFind([&](TEdFindDlg *dlg) {
+        offered = dlg->FindHistoryBox->currentText();
+        dlg->OKButton->click();
+    });
+    EXPECT_EQ(offered, "a\nb");
+    EXPECT_EQ(memo.SelStart(), 4);
+    EXPECT_EQ(memo.SelText(), "a\nb");
+    EXPECT_EQ(ReadAll(HistoryFile()), "[FindHistory]\n\n");
+}
+
 TEST_F(FindFixture, FindNextBeforeAnyFindDoesNothing)
 {
     memo.SetText("abc abc");
