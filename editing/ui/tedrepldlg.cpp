@@ -94,6 +94,13 @@ TEdReplDlg::TEdReplDlg(const QString &historyFile, QWidget *parent)
     connect(CancelButton, &QPushButton::clicked, this, &TEdReplDlg::CancelButtonClick);
 }
 
+TEdReplDlg::~TEdReplDlg()
+{
+    // No message box while the program goes; a failed write only loses this run's lists.
+    if (m_open)
+        StoreLists();
+}
+
 TSearchOptions TEdReplDlg::Options() const
 {
     return {UseCaseBox->isChecked(), WholeWordBox->isChecked(), RegExBox->isChecked(),
@@ -246,12 +253,18 @@ void TEdReplDlg::CancelButtonClick()
     reject();
 }
 
-void TEdReplDlg::FormClose()
+TTextFileResult TEdReplDlg::StoreLists()
 {
     m_open = false;
     TTextFileResult r = m_persistent.PutHistory(kFindHistoryHeader, FindItems());
     if (r)
         r = m_persistent.PutHistory(kReplaceHistoryHeader, ReplaceItems());
+    return r;
+}
+
+void TEdReplDlg::FormClose()
+{
+    const TTextFileResult r = StoreLists();
     if (!r)
         ShowError(r.error, parentWidget());
 }

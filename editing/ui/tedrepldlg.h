@@ -22,6 +22,8 @@ class TEdReplDlg : public QDialog {
 public:
     // historyFile is frepl.dat; it is read now (or created empty) and written at every close.
     explicit TEdReplDlg(const QString &historyFile, QWidget *parent = nullptr);
+    // Still open when the main window goes: the lists are stored as at a close.
+    ~TEdReplDlg() override;
 
     // Modeless: keeps the values and shows the dialog. The editor is watched: once it is
     // gone the buttons do nothing.
@@ -60,6 +62,7 @@ private:
     // Options, the start of the search and the list inserts shared by OK and Replace All;
     // false when there is nothing to search or no editor to change.
     bool Prepare(TSearchOptions *o, QString *text, QString *replacement);
+    TTextFileResult StoreLists();
     // Yes, No or Cancel for the occurrence now selected.
     int Ask(const QString &text, const QString &replacement);
 

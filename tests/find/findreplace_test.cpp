@@ -161,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"RegexCaseCapitals", "A[A-Z]+", kRegexCase, 1, 12, 5},
         SearchCase{"RegexWholeWords", "alph[a-z]*", kRegexWord, 13, 18, 8},
         SearchCase{"RegexWholeWordsNoWord", "alph", kRegexWord, 0, -1, 0},
+        SearchCase{"InvalidRegexFindsNothing", "(a", kRegex, 0, -1, 0},
         SearchCase{"RegexLineEnd", "a[a-z]*$", kRegex, 0, 18, 8},
         SearchCase{"BackwardFromEnd", "alpha", kBackCase, 41, 35, 5},
         SearchCase{"BackwardSkipsWhatEndsAfterStart", "alpha", kBackCase, 35, 29, 5},
@@ -586,6 +587,17 @@ TEST_F(ReplaceFixture, HistoryFileAfterFindAndReplace)
     TEdPersistent after(HistoryFile());
     EXPECT_EQ(after.GetHistory(kReplaceHistoryHeader), QStringList{"r1"});
     EXPECT_EQ(after.GetHistory(kFindHistoryHeader).front(), "late");
+}
+
+TEST_F(ReplaceFixture, ListsStoredWhenTheDialogGoesWhileOpen)
+{
+    Open("abc", "b", "x", false);
+    dlg->OKButton->click();
+    fr.reset();  // the main window closes with the dialog open
+    dlg = nullptr;
+    TEdPersistent p(HistoryFile());
+    EXPECT_EQ(p.GetHistory(kFindHistoryHeader), QStringList{"b"});
+    EXPECT_EQ(p.GetHistory(kReplaceHistoryHeader), QStringList{"x"});
 }
 
 TEST_F(ReplaceFixture, ClosedEditorIsNotTouched)
