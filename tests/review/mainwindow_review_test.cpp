@@ -115,6 +115,49 @@ TEST_F(ReviewFixture, DISABLED_UnreadableFileIsNotReplacedBySave)
 namespace keldo::test {
 namespace {
 
+// Closing the main window directly asks every window as its own close would; with one
+// window open that window is the last, so its question records the project. With two it
+// is not recorded (Quit does that through Close All).
+class ReviewDirectClose : public ShellFixture {
+protected:
+    // Opens the project with `windows` windows, closes the main window; was it recorded?
+    bool CloseWith(int windows)
+    {
+        InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+        Ini("[Global]\r\nTips=0\r\n");
+        const QString proj = homePath + "blinky/";
+        WriteFile(proj + "blinky.pro", "[PROJECT]\r\nName=BLINKY\r\nProExt=.ASM\r\n"
+                                       "ConfigFile=AS31.CFG\r\n");
+        WriteFile(proj + "blinky.asm", "start: nop\n");
+        WriteFile(proj + "delay.asm", "delay: ret\n");
+        Start({proj + "blinky.pro"});
+        if (windows > 1)
+            EXPECT_TRUE(win->OpenEditWindow(proj + "delay.asm"));
+        EXPECT_EQ(win->EditWindows().size(), windows);
+        EXPECT_FALSE(TProfileFile(proj + "blinky.pro").SectionExists("LASTFILES"));
+        EXPECT_TRUE(win->close());
+        return TProfileFile(proj + "blinky.pro").SectionExists("LASTFILES");
+    }
+};
+
+TEST_F(ReviewDirectClose, TwoWindowsAreNotRecorded)
+{
+    EXPECT_FALSE(CloseWith(2));
+}
+
+// Fault: closeEvent asks with lastWindowStep=false and m_quitting set, so the question of
+// the only window never records the project.
+TEST_F(ReviewDirectClose, DISABLED_TheOnlyWindowRecordsTheProject)
+{
+    EXPECT_TRUE(CloseWith(1));
+}
+
+} // namespace
+} // namespace keldo::test
+
+namespace keldo::test {
+namespace {
+
 // A tool that waits without #WAIT leaves every command usable; one of them loads the
 // configuration again, which rebuilds the tool items while one of them is still running.
 class ReviewTools : public ShellFixture {
@@ -175,6 +218,24 @@ TEST_F(ReviewTools, ConfigReloadedWhileItsToolButtonRuns)
     win->New1Click();
     ASSERT_TRUE(button->isEnabled());
     RunAndReload([button] { button->click(); });
+}
+
+// The main window is closed (its title bar's button) while a tool waits, with a window
+// open: the run gives up waiting and nothing after it may touch what the close took away.
+TEST_F(ReviewTools, MainWindowClosedWhileAToolRuns)
+{
+    WriteFile(homePath + "a.asm", "nop\n");
+    ASSERT_TRUE(win->OpenEditWindow(homePath + "a.asm"));
+    bool closed = false;
+    // Without the application's own loop nothing quits; the stop ends the wait instead.
+    QTimer::singleShot(200, win.get(), [&] {
+        closed = win->close();
+        win->StopTool();
+    });
+    win->T11Click(0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(win->ToolRunning());
+    EXPECT_TRUE(win->EditWindows().isEmpty());
 }
 
 } // namespace
