@@ -35,6 +35,19 @@ QString CookValue(const QString &raw)
     return v;
 }
 
+// A line break in a name would split its line, a "]" end a section header early and a
+// "=" end a key: such names are written, and looked up, with those characters replaced.
+QString OneLineName(const QString &name, bool section)
+{
+    QString n = name;
+    n.replace(u'\r', u' ').replace(u'\n', u' ');
+    if (section)
+        n.replace(u']', u')');
+    else
+        n.replace(u'=', u' ');
+    return n;
+}
+
 } // namespace
 
 TProfileFile::TProfileFile() : m_sections(1) {}
@@ -100,8 +113,9 @@ void TProfileFile::Parse(const QByteArray &data)
     }
 }
 
-const TProfileFile::Section *TProfileFile::FindSection(const QString &name) const
+const TProfileFile::Section *TProfileFile::FindSection(const QString &nameIn) const
 {
+    const QString name = OneLineName(nameIn, true);
     // Index 0 holds the lines before any header and is never a named section.
     for (qsizetype i = 1; i < m_sections.size(); ++i)
         if (SameName(m_sections[i].name, name))
@@ -114,8 +128,9 @@ TProfileFile::Section *TProfileFile::FindSection(const QString &name)
     return const_cast<Section *>(std::as_const(*this).FindSection(name));
 }
 
-const TProfileFile::Line *TProfileFile::FindKey(const Section &s, const QString &key)
+const TProfileFile::Line *TProfileFile::FindKey(const Section &s, const QString &keyIn)
 {
+    const QString key = OneLineName(keyIn, false);
     for (const Line &l : s.lines)
         if (!l.key.isEmpty() && SameName(l.key, key))
             return &l;
@@ -228,9 +243,10 @@ QVector<QPair<QString, QString>> TProfileFile::ReadSectionValues(const QString &
     return out;
 }
 
-void TProfileFile::WriteString(const QString &section, const QString &key, const QString &value)
+void TProfileFile::WriteString(const QString &sectionIn, const QString &key, const QString &value)
 {
-    const QString k = key.trimmed();
+    const QString section = OneLineName(sectionIn, true);
+    const QString k = OneLineName(key, false).trimmed();
     Section *s = FindSection(section);
     if (!s) {
         Section ns;
@@ -273,7 +289,7 @@ void TProfileFile::WriteBool(const QString &section, const QString &key, bool va
 void TProfileFile::EraseSection(const QString &section)
 {
     for (qsizetype i = m_sections.size() - 1; i >= 1; --i) {
-        if (SameName(m_sections[i].name, section)) {
+        if (SameName(m_sections[i].name, OneLineName(section, true))) {
             m_sections.remove(i);
             m_modified = true;
         }
@@ -286,7 +302,8 @@ void TProfileFile::DeleteKey(const QString &section, const QString &key)
     if (!s)
         return;
     for (qsizetype i = 0; i < s->lines.size(); ++i) {
-        if (!s->lines[i].key.isEmpty() && SameName(s->lines[i].key, key.trimmed())) {
+        if (!s->lines[i].key.isEmpty()
+            && SameName(s->lines[i].key, OneLineName(key, false).trimmed())) {
             s->lines.remove(i);
             m_modified = true;
             return;

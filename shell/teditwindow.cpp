@@ -632,8 +632,12 @@ void TEditWindow::LoadIntoWindow(const QString &nameIn, const QString &projtpath
     const QString onDisk = ResolveExistingPath(name);
     if (!onDisk.isEmpty() && QFileInfo(onDisk).isFile()) {
         const TTextFileResult r = m_sm->LoadFromFile(onDisk, m_fallbackEncoding);
-        if (!r)
+        if (!r) {
+            // The window must not take the name of a file it could not read: its next
+            // save would replace that file with whatever the window holds.
             m_loadError = r.error;
+            return;
+        }
     }
     // The window shows the file's real name; a new file keeps the name it was given.
     const QString real = onDisk.isEmpty() ? NativeSeparators(name) : onDisk;

@@ -62,6 +62,11 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
 TMainWindow::~TMainWindow()
 {
     qApp->removeEventFilter(this);
+    // The base destructor still hides and deletes the MDI area and the tray: nothing of
+    // theirs may call back into this half-destroyed window.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    disconnect(m_trayW, nullptr, this, nullptr);
+    disconnect(m_tabSet, nullptr, this, nullptr);
     // Windows still open are going with us; nothing may call back now.
     for (TEditWindow *w : EditWindows()) {
         w->OnCanClose = nullptr;

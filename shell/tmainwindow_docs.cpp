@@ -163,8 +163,14 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
     w->SetFallbackEncoding(m_codePage);
     if (!name.isEmpty()) {
         w->LoadIntoWindow(name, G().projtpath);
-        if (!w->LastLoadError().isEmpty())
-            ShowError(w->LastLoadError(), this);
+        if (!w->LastLoadError().isEmpty()) {
+            // The command ends with the error; no window stands for a file it could not read.
+            const QString error = w->LastLoadError();
+            w->OnCanClose = nullptr;
+            w->close();
+            ShowError(error, this);
+            return nullptr;
+        }
         w->RestoreWindowState(WinStateFile());
     }
     m_mdi->setActiveSubWindow(w);
