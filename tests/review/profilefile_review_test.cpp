@@ -1,4 +1,4 @@
-// Faults found in the profile file by review: what the writer lets through must read back.
+// The profile file under review: what the writer lets through must read back as written.
 #include "platform/profilefile.h"
 
 #include <QFile>
@@ -38,6 +38,23 @@ TEST_P(ProfileNames, DISABLED_LineBreakInNameCannotInjectASection)
 INSTANTIATE_TEST_SUITE_P(Review, ProfileNames, ::testing::Values(
     NameCase{"key", "Global", "Tips\r\n[Injected]\r\nx"},
     NameCase{"section", "doc\n[Injected]\nx.asm", "State"}));
+
+
+// A file that another editor saved as UTF-8 with its signature (EF BB BF) starts with the
+// signature glued to the first header; the first section must still be found.
+TEST(ProfileSignature, FirstSectionAfterAUtf8Signature)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("default.cfg");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\xEF\xBB\xBF[General]\r\nName=Test\r\n[Editor]\r\nAutoPeriod=5\r\n");
+    f.close();
+    const TProfileFile p(file);
+    EXPECT_EQ(p.ReadString("General", "Name"), "Test");
+    EXPECT_EQ(p.ReadSections(), QStringList({"General", "Editor"}));
+}
 
 } // namespace
 } // namespace keldo
