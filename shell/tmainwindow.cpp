@@ -49,6 +49,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     WireProjects();
     WireTools();
     WireLayout();
+    WireFind();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);

@@ -35,6 +35,7 @@ class TEditWindow;
 class TSyntaxMemo;
 class TProfileFile;
 class TSyntaxMemoParser;
+class TFindReplace;
 class TSpeedBar;
 class TBarDocking;
 class TTray;
@@ -106,6 +107,7 @@ public:
     TProjectState ProjState() const;
     void StoreProjState(const TProjectState &st);
     QTreeWidget *Tree() const { return m_tree; }
+    TFindReplace *FindReplace() const { return m_findReplace; }
     QListWidget *MessBox() const { return m_messBox; }
 
     // ---- Tools and the message tray (tmainwindow_tools.cpp) ----
@@ -246,6 +248,7 @@ private:
     void WireProjects();
     void WireTools();
     void WireLayout();
+    void WireFind();
     TMacroContext MacroContext() const;
     void LockForTool(const TToolDirectives &d, bool on);
     TTreeSettings TreeSettings() const;
@@ -297,6 +300,7 @@ private:
     QList<QAction *> m_dynamicActions;   // what LoadConfig adds; gone at the next LoadConfig
     QVector<TCodeTemplate> m_templates;
     std::unique_ptr<TProjectTree> m_projectTree;
+    TFindReplace *m_findReplace = nullptr;   // the find and replace dialogs with their history
     bool m_caseSensitive = false;
     QList<TToolRun *> m_runningTools;   // innermost last: runs nest while a tool waits
     QAction *m_stopTool = nullptr;

@@ -3,6 +3,7 @@
 #include "shell/tmainwindow.h"
 
 #include "config/syntaxoffile.h"
+#include "editing/ui/textsearch.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shellrun.h"
@@ -499,6 +500,27 @@ void TMainWindow::CheckExternalChanges()
             if (!w->LastLoadError().isEmpty())
                 ShowError(w->LastLoadError(), this);
         }
+    }
+}
+
+void TMainWindow::WireFind()
+{
+    m_findReplace = new TFindReplace(G().exepath, this);
+    // Find works on the focused editor of the active window (a split view too); Replace
+    // leaves read-only views alone.
+    const struct { const char *item; void (TFindReplace::*run)(TSyntaxMemo *, QWidget *); } cmds[] = {
+        {"Find1", &TFindReplace::Find1Click},
+        {"FindNext1", &TFindReplace::FindNext1Click},
+        {"Replace1", &TFindReplace::Replace1Click},
+    };
+    for (const auto &c : cmds) {
+        QAction *a = m_items.value(QString::fromLatin1(c.item));
+        disconnect(a, &QAction::triggered, this, nullptr);
+        const auto run = c.run;
+        connect(a, &QAction::triggered, this, [this, run] {
+            if (TEditWindow *w = ActiveEditWindow())
+                (m_findReplace->*run)(w->FocusedEditor(), this);
+        });
     }
 }
 

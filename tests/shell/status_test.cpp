@@ -2,6 +2,10 @@
 #include "shellfixture.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include "editing/ui/tedfinddlg.h"
 #include <Qsci/qscilexer.h>
 
 using namespace keldo;
@@ -157,6 +161,35 @@ TEST_F(Status, KeysReachTheirCommandsWithoutADocument)
     ASSERT_FALSE(dialogs.asked.empty());
     EXPECT_EQ(dialogs.asked.back().kind, TDialogRequest::OpenFile);
     EXPECT_EQ(dialogs.asked.back().caption, "Open File");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Status, FindNextSearchesTheFocusedEditorWithTheLastText)
+{
+    WriteFile(homePath + "f.asm", "mov a,#1\nloop: sjmp loop\n");
+    TEditWindow *w = win->OpenEditWindow(homePath + "f.asm");
+    dialogs.Then([](const TDialogRequest &r) {
+        // The find dialog: type the text, OK (it finds and stays), then Cancel.
+        EXPECT_EQ(r.kind, TDialogRequest::Window);
+        auto *dlg = qobject_cast<TEdFindDlg *>(r.dialog);
+        EXPECT_NE(dlg, nullptr);
+        if (dlg) {
+            dlg->FindHistoryBox->setEditText("loop");
+            dlg->OKButton->click();
+            dlg->CancelButton->click();
+        }
+        return TDialogAnswer{};
+    });
+    w->SM()->SetCaret(1, 1);
+    win->MenuAction("Find1")->trigger();
+    EXPECT_EQ(w->SM()->SelText(), "loop");
+    EXPECT_EQ(w->SM()->CaretLine(), 2);
+    win->MenuAction("FindNext1")->trigger();
+    EXPECT_EQ(w->SM()->SelText(), "loop");
+    EXPECT_GT(w->SM()->CaretColumn(), 6);  // the second "loop" on the line
 }
 
 } // namespace
