@@ -1,4 +1,4 @@
-// Faults found by review in the main window and its document windows, each shown by a case.
+// The main window and its document windows under review: each case shows one fault found.
 #include "reviewfixture.h"
 
 #include "config/configfile.h"
@@ -23,9 +23,9 @@ TEditWindow *Open(TMainWindow &w, const QString &name)
 
 // The main window goes (the program ends without its close, a session ending) while
 // document windows are still open.
-// Fault (seen under UBSan): ~QWidget hides the MDI area after ~TMainWindow has run, and
-// the subWindowActivated handler is called on the half-destroyed main window.
-TEST_F(ReviewFixture, DISABLED_MainWindowDestroyedWithDocumentsOpen)
+// ~QWidget hides the MDI area after ~TMainWindow has run: no handler of the main window
+// may be reached then (UBSan sees a call on the half-destroyed object).
+TEST_F(ReviewFixture, MainWindowDestroyedWithDocumentsOpen)
 {
     StartQuiet();
     WriteFile(homePath + "a.asm", "nop\n");
@@ -38,11 +38,9 @@ TEST_F(ReviewFixture, DISABLED_MainWindowDestroyedWithDocumentsOpen)
     SUCCEED();
 }
 
-// The window state of a document whose name holds a line break (legal on Linux) is
-// written under a header that the next read splits: each save adds one more section and
-// the state never comes back.
-// Fault: TProfileFile writes section names (and keys) with their line breaks.
-TEST_F(ReviewFixture, DISABLED_WinStateOfNameWithLineBreak)
+// The window state of a document whose name holds a line break (legal on Linux) must not
+// go under a header that the next read splits: each save would add one more section.
+TEST_F(ReviewFixture, WinStateOfNameWithLineBreak)
 {
     StartQuiet();
     const QString name = homePath + "two\nlines.asm";
@@ -86,9 +84,9 @@ private:
     bool m_active = false;
 };
 
-// Fault: a file that cannot be read gives the error, yet LoadIntoWindow names the window
-// after the file with an empty text, so the next Save replaces the file.
-TEST_F(ReviewFixture, DISABLED_UnreadableFileIsNotReplacedBySave)
+// A file that cannot be read gives the error and no window: a window named after the
+// file with an empty text would replace the file at its next Save.
+TEST_F(ReviewFixture, UnreadableFileIsNotReplacedBySave)
 {
     StartQuiet();
     const QString name = homePath + "locked.asm";
@@ -100,10 +98,13 @@ TEST_F(ReviewFixture, DISABLED_UnreadableFileIsNotReplacedBySave)
         if (!noOverride.Active() || probe.open(QIODevice::ReadOnly))
             GTEST_SKIP() << "the file stays readable here";
         TEditWindow *w = Open(*win, name);
-        ASSERT_TRUE(w);
+        EXPECT_EQ(w, nullptr);
         EXPECT_EQ(dialogs.Count("Cannot open file " + name), 1) << dialogs.Texts().join('|').toStdString();
-        Type(w, "new text ");
-        win->Save1Click();
+        EXPECT_TRUE(win->EditWindows().isEmpty());
+        if (w) {
+            Type(w, "new text ");
+            win->Save1Click();
+        }
     }
     QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(ReadFile(name).contains("precious")) << ReadFile(name).toStdString();

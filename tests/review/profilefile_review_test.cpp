@@ -16,10 +16,9 @@ struct NameCase {
 
 class ProfileNames : public ::testing::TestWithParam<NameCase> {};
 
-// A line break in a section name or a key splits the line on save, just as one in a value
-// would: the file then holds a section nobody wrote, and the key is lost. Values get their
-// breaks turned into blanks; names do not.
-TEST_P(ProfileNames, DISABLED_LineBreakInNameCannotInjectASection)
+// A line break in a section name or a key must not split the line on save, no more than
+// one in a value: the file would hold a section nobody wrote, and the key would be lost.
+TEST_P(ProfileNames, LineBreakInNameCannotInjectASection)
 {
     const NameCase &c = GetParam();
     QTemporaryDir dir;
