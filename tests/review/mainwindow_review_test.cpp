@@ -110,6 +110,33 @@ TEST_F(ReviewFixture, UnreadableFileIsNotReplacedBySave)
     EXPECT_TRUE(ReadFile(name).contains("precious")) << ReadFile(name).toStdString();
 }
 
+
+// The window of a file that could not be read goes again at once; its close must not take
+// the tab of a window that stays. Untitled, both windows carry the same caption.
+// Fault: OpenEditWindow closes that window with OnClosed still set, and ChildFormClose
+// removes the first tab captioned "<<untitled>>", the other window's.
+TEST_F(ReviewFixture, DISABLED_UnreadableFileLeavesTheUntitledWindowItsTab)
+{
+    StartQuiet();
+    const QString name = homePath + "locked.asm";
+    WriteFile(name, "precious\n");
+    ASSERT_TRUE(QFile::setPermissions(name, QFileDevice::WriteOwner));
+    win->New1Click();
+    auto *tabs = win->findChild<QTabBar *>("TabSet1");
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->count(), 1);
+    {
+        WithoutFileOverride noOverride;
+        QFile probe(name);
+        if (!noOverride.Active() || probe.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "the file stays readable here";
+        EXPECT_EQ(Open(*win, name), nullptr);
+    }
+    QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(win->EditWindows().size(), 1);
+    EXPECT_EQ(tabs->count(), 1);
+}
+
 } // namespace
 } // namespace keldo::test
 
