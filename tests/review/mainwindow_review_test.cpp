@@ -137,6 +137,49 @@ TEST_F(ReviewFixture, DISABLED_UnreadableFileLeavesTheUntitledWindowItsTab)
     EXPECT_EQ(tabs->count(), 1);
 }
 
+
+// winstate.ini is outside input: values out of every range place the caret inside the
+// text and leave the text as it was.
+struct WinStateCase {
+    const char *what;
+    QByteArray keys;
+};
+
+class ReviewWinState : public ShellFixture, public ::testing::WithParamInterface<WinStateCase> {};
+
+TEST_P(ReviewWinState, OutOfRangeIsHarmless)
+{
+    StartQuiet();
+    WriteFile(homePath + "a.asm", "nop\nnop\n");
+    WriteFile(homePath + "winstate.ini", "[a.asm]\r\n" + GetParam().keys);
+    TEditWindow *w = Open(*win, homePath + "a.asm");
+    ASSERT_TRUE(w);
+    TSyntaxMemo *sm = w->SM();
+    EXPECT_GE(sm->CaretLine(), 1);
+    EXPECT_LE(sm->CaretLine(), sm->LineCount());
+    EXPECT_GE(sm->CaretColumn(), 1);
+    EXPECT_EQ(sm->Text(), "nop\nnop\n");
+    EXPECT_FALSE(sm->Modified());
+}
+
+INSTANTIATE_TEST_SUITE_P(Review, ReviewWinState, ::testing::Values(
+    WinStateCase{"caret", "CurX=-9\r\nCurY=2147483647\r\nSelSt=-1\r\nSelL=5\r\n"},
+    WinStateCase{"selection", "CurX=1\r\nCurY=1\r\nSelSt=2147483647\r\nSelL=2147483647\r\n"},
+    WinStateCase{"negative", "CurX=-2147483648\r\nCurY=-2147483648\r\nSelSt=3\r\nSelL=-7\r\n"}));
+
+// Fault (UBSan): RestoreWindowState moves the window's rectangle by the stored Left and
+// Top unchecked; QRect::moveTop(2147483647) overflows a signed int.
+TEST_F(ReviewFixture, DISABLED_WindowStateGeometryOutOfRange)
+{
+    StartQuiet();
+    WriteFile(homePath + "a.asm", "nop\n");
+    WriteFile(homePath + "winstate.ini", "[a.asm]\r\nLeft=2147483647\r\nTop=2147483647\r\n"
+                                         "Width=2147483647\r\nHeight=2147483647\r\n");
+    TEditWindow *w = Open(*win, homePath + "a.asm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->SM()->Text(), "nop\n");
+}
+
 } // namespace
 } // namespace keldo::test
 
