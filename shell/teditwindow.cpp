@@ -735,11 +735,15 @@ void TEditWindow::RestoreWindowState(const QString &winStateFile)
     // the caret away from CurX, CurY.
     if (selL > 0)
         m_sm->Select(selSt, selL);
+    if (isMaximized())
+        return;
     QRect r = geometry();
-    const int left = ini.ReadInteger(m_docName, QStringLiteral("Left"), 0);
-    const int top = ini.ReadInteger(m_docName, QStringLiteral("Top"), 0);
-    const int width = ini.ReadInteger(m_docName, QStringLiteral("Width"), 0);
-    const int height = ini.ReadInteger(m_docName, QStringLiteral("Height"), 0);
+    // Stored numbers come from a file anyone can edit: keep them to what a screen can be.
+    constexpr int kMaxCoord = 32767;
+    const int left = qBound(-kMaxCoord, ini.ReadInteger(m_docName, QStringLiteral("Left"), 0), kMaxCoord);
+    const int top = qBound(-kMaxCoord, ini.ReadInteger(m_docName, QStringLiteral("Top"), 0), kMaxCoord);
+    const int width = qBound(0, ini.ReadInteger(m_docName, QStringLiteral("Width"), 0), kMaxCoord);
+    const int height = qBound(0, ini.ReadInteger(m_docName, QStringLiteral("Height"), 0), kMaxCoord);
     if (left != 0)
         r.moveLeft(left);
     if (top != 0)
@@ -748,8 +752,7 @@ void TEditWindow::RestoreWindowState(const QString &winStateFile)
         r.setWidth(width);
     if (height != 0)
         r.setHeight(height);
-    if (!isMaximized())
-        setGeometry(r);
+    setGeometry(r);
 }
 
 void TEditWindow::closeEvent(QCloseEvent *event)

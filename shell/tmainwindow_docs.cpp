@@ -167,7 +167,10 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
         if (!w->LastLoadError().isEmpty()) {
             // The command ends with the error; no window stands for a file it could not read.
             const QString error = w->LastLoadError();
+            // It never got a tab or a name: none of the close handling applies to it.
             w->OnCanClose = nullptr;
+            w->OnClosed = nullptr;
+            disconnect(w, nullptr, this, nullptr);
             w->close();
             ShowError(error, this);
             return nullptr;

@@ -195,16 +195,19 @@ void TMainWindow::MainExit()
 
 void TMainWindow::closeEvent(QCloseEvent *event)
 {
-    // Every window is asked; the last-window step does not run for a direct close.
-    m_quitting = true;
+    // Every window is asked. The only window's question is its own close question, with
+    // the last-window step (the project is recorded); with two or more it does not run.
     const QList<TEditWindow *> windows = EditWindows();
+    const bool single = windows.size() == 1;
+    m_quitting = !single;
     for (TEditWindow *w : windows) {
-        if (!CanCloseWindow(w, /*lastWindowStep=*/false)) {
+        if (!CanCloseWindow(w, /*lastWindowStep=*/single)) {
             m_quitting = false;
             event->ignore();
             return;
         }
     }
+    m_quitting = true;
     for (TEditWindow *w : windows) {
         w->OnCanClose = nullptr;
         w->close();

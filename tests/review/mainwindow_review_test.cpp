@@ -115,7 +115,7 @@ TEST_F(ReviewFixture, UnreadableFileIsNotReplacedBySave)
 // the tab of a window that stays. Untitled, both windows carry the same caption.
 // Fault: OpenEditWindow closes that window with OnClosed still set, and ChildFormClose
 // removes the first tab captioned "<<untitled>>", the other window's.
-TEST_F(ReviewFixture, DISABLED_UnreadableFileLeavesTheUntitledWindowItsTab)
+TEST_F(ReviewFixture, UnreadableFileLeavesTheUntitledWindowItsTab)
 {
     StartQuiet();
     const QString name = homePath + "locked.asm";
@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Review, ReviewWinState, ::testing::Values(
 
 // Fault (UBSan): RestoreWindowState moves the window's rectangle by the stored Left and
 // Top unchecked; QRect::moveTop(2147483647) overflows a signed int.
-TEST_F(ReviewFixture, DISABLED_WindowStateGeometryOutOfRange)
+TEST_F(ReviewFixture, WindowStateGeometryOutOfRange)
 {
     StartQuiet();
     WriteFile(homePath + "a.asm", "nop\n");
@@ -218,7 +218,7 @@ TEST_F(ReviewDirectClose, TwoWindowsAreNotRecorded)
 
 // Fault: closeEvent asks with lastWindowStep=false and m_quitting set, so the question of
 // the only window never records the project.
-TEST_F(ReviewDirectClose, DISABLED_TheOnlyWindowRecordsTheProject)
+TEST_F(ReviewDirectClose, TheOnlyWindowRecordsTheProject)
 {
     EXPECT_TRUE(CloseWith(1));
 }
