@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QRubberBand>
 
 namespace keldo {
@@ -276,14 +277,21 @@ void TBarDocking::GripDropped(int n, const QPoint &globalPos)
         DropBar(n, *edge);
 }
 
-void TBarDocking::CheckAreaAfterDrag(int n)
+void TBarDocking::CheckAreaAfterDrag(int n, const QPoint &releasePos)
 {
     TSpeedBar *bar = Bar(n);
     if (!bar || !m_host || bar->parentWidget() != m_host)
         return;
     const TBarEdge now = EdgeOf(m_host->toolBarArea(bar));
-    if (now != bar->Edge())
+    if (now != bar->Edge()) {
         PosChanged(n);
+        return;
+    }
+    // The main window knows no tool bar area over the strip: a bar let go there has come
+    // back to the top, and so into its page.
+    const auto edge = DropEdgeAt(DropArea(), releasePos, DropZone());
+    if (edge && *edge == TBarEdge::Top && now != TBarEdge::Top)
+        DropBar(n, TBarEdge::Top);
 }
 
 bool TBarDocking::eventFilter(QObject *watched, QEvent *event)
@@ -291,7 +299,8 @@ bool TBarDocking::eventFilter(QObject *watched, QEvent *event)
     // The main window's own drag of a bar at an edge ends with a release on the bar.
     if (event->type() == QEvent::MouseButtonRelease) {
         if (const int n = BarNumber(watched); n > 0 && Bar(n) == watched) {
-            QMetaObject::invokeMethod(this, [this, n] { CheckAreaAfterDrag(n); },
+            const QPoint pos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            QMetaObject::invokeMethod(this, [this, n, pos] { CheckAreaAfterDrag(n, pos); },
                                       Qt::QueuedConnection);
         }
     }

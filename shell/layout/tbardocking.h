@@ -68,7 +68,7 @@ private:
     void ApplyPageState(int n);
     void GripDragging(int n, const QPoint &globalPos);
     void GripDropped(int n, const QPoint &globalPos);
-    void CheckAreaAfterDrag(int n);
+    void CheckAreaAfterDrag(int n, const QPoint &releasePos);
     QRect DropArea() const;               // the host's client rectangle, global
 
     QPointer<QMainWindow> m_host;
