@@ -511,20 +511,17 @@ void TMainWindow::WireFind()
     m_findReplace = new TFindReplace(G().exepath, this);
     // Find works on the focused editor of the active window (a split view too); Replace
     // leaves read-only views alone.
-    const struct { const char *item; void (TFindReplace::*run)(TSyntaxMemo *, QWidget *); } cmds[] = {
-        {"Find1", &TFindReplace::Find1Click},
-        {"FindNext1", &TFindReplace::FindNext1Click},
-        {"Replace1", &TFindReplace::Replace1Click},
-    };
-    for (const auto &c : cmds) {
-        QAction *a = m_items.value(QString::fromLatin1(c.item));
+    auto wire = [this](const char *item, std::function<void(TSyntaxMemo *)> run) {
+        QAction *a = m_items.value(QString::fromLatin1(item));
         disconnect(a, &QAction::triggered, this, nullptr);
-        const auto run = c.run;
-        connect(a, &QAction::triggered, this, [this, run] {
+        connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
             if (TEditWindow *w = ActiveEditWindow())
-                (m_findReplace->*run)(w->FocusedEditor(), this);
+                run(w->FocusedEditor());
         });
-    }
+    };
+    wire("Find1", [this](TSyntaxMemo *e) { m_findReplace->Find1Click(e, this); });
+    wire("FindNext1", [this](TSyntaxMemo *e) { m_findReplace->FindNext1Click(e, this); });
+    wire("Replace1", [this](TSyntaxMemo *e) { m_findReplace->Replace1Click(e, this); });
 }
 
 void TMainWindow::RunDocumentFile(const QString &name)
