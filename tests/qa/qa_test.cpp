@@ -1,6 +1,6 @@
 // Faults found by using the program as its users do, each reproduced through the main window.
 // A test that is DISABLED_ reproduces a fault that is not fixed yet; its comment names it.
-#include "qafixture.h"
+#include "shellfixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,7 +8,7 @@
 #include <QTimer>
 
 using namespace keldo;
-using namespace keldo::qa;
+using namespace keldo::test;
 
 namespace {
 

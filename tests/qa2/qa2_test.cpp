@@ -1,13 +1,13 @@
 // Faults found in a second pass of using the program on a desktop, each reproduced through
 // the main window. A test that is DISABLED_ reproduces a fault that is not fixed yet; its
 // comment names it.
-#include "qa2fixture.h"
+#include "shellfixture.h"
 
 #include <QApplication>
 #include <QMdiArea>
 
 using namespace keldo;
-using namespace keldo::qa2;
+using namespace keldo::test;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The main window and its document windows under review: each case shows one fault found.
-#include "reviewfixture.h"
+#include "shellfixture.h"
 
 #include "config/configfile.h"
 
