@@ -57,9 +57,6 @@ struct TSpeedSection {
     QList<QAction *> buttons;
 };
 
-// Gives an editor without a lexer its plain-text font again (the control's own is proportional).
-void KeepPlainFont(TSyntaxMemo *e);
-
 class TMainWindow : public QMainWindow {
     Q_OBJECT
 public:

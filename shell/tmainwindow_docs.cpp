@@ -108,7 +108,6 @@ void TMainWindow::ApplySyntax(TEditWindow *w)
     if (k == 0) {
         sm->SetActiveParser(1);
         sm->SetOption(smoSyntaxHighlight, false);
-        KeepPlainFont(sm);
     } else {
         sm->SetActiveParser(k);
         sm->SetOption(smoSyntaxHighlight, true);

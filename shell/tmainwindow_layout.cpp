@@ -325,19 +325,11 @@ void TMainWindow::AutoIndent1Click()
     }
 }
 
-void KeepPlainFont(TSyntaxMemo *e)
-{
-    // Without a lexer the editor falls back to its own default font; give it the editor's.
-    if (!e->lexer() && e->property("plainFont").isValid())
-        e->setFont(e->property("plainFont").value<QFont>());
-}
-
 void TMainWindow::Syntax1Click()
 {
     if (TEditWindow *w = ActiveEditWindow()) {
         TSyntaxMemo *e = w->SM();
         e->SetOption(smoSyntaxHighlight, m_docConfig.canHL && !e->HasOption(smoSyntaxHighlight));
-        KeepPlainFont(e);
         m_items.value(QStringLiteral("Syntax1"))->setChecked(e->HasOption(smoSyntaxHighlight));
     }
 }

@@ -621,8 +621,13 @@ void TSyntaxMemo::SetActiveParser(int slot)
 void TSyntaxMemo::ApplyLexer()
 {
     QsciLexer *want = HasOption(smoSyntaxHighlight) ? m_parsers[m_activeParser - 1] : nullptr;
-    if (lexer() != want)
-        setLexer(want);
+    if (lexer() == want)
+        return;
+    setLexer(want);
+    // Without a lexer QScintilla falls back to its own proportional font; text without
+    // highlighting keeps the editor's plain-text font.
+    if (!want && property("plainFont").isValid())
+        setFont(property("plainFont").value<QFont>());
 }
 
 // --- marks ---
