@@ -1,5 +1,5 @@
 // keldo entry point: paths, the program's home, the main window, the message loop.
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 #include "shell/tmainwindow.h"
 
 #include <QApplication>

@@ -5,15 +5,15 @@
 #include "platform/ui/dialogs.h"
 #include "config/configfile.h"
 #include "project/includescan.h"
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 #include "shell/layout/tbardocking.h"
 #include "shell/layout/tbuttonicon.h"
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QApplication>

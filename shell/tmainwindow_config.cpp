@@ -11,14 +11,14 @@
 #include "editing/ui/tsyntaxmemoparser.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 #include "shell/layout/layoutstore.h"
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/tbardocking.h"
 #include "shell/layout/ttray.h"
 #include "shell/panels/tmpanel.h"
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QFileInfo>

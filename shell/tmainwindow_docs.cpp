@@ -8,9 +8,9 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shellrun.h"
 #include "project/recentlists.h"
-#include "shell/globals.h"
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "shell/core/globals.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QApplication>

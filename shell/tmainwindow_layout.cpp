@@ -1,8 +1,8 @@
 // The Window menu, the tray's open and close, and the Options commands on the active editor.
 #include "shell/tmainwindow.h"
 
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,7 +13,7 @@
 #include "platform/paths.h"
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 #include "shell/layout/layoutstore.h"
 #include "shell/layout/tbardocking.h"
 #include "shell/layout/tbuttonicon.h"

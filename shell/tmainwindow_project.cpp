@@ -8,10 +8,10 @@
 #include "project/includescan.h"
 #include "project/projectfile.h"
 #include "project/recentlists.h"
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 #include "shell/layout/ttray.h"
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -5,11 +5,11 @@
 #include "platform/paths.h"
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
-#include "shell/commandline.h"
-#include "shell/globals.h"
+#include "shell/core/commandline.h"
+#include "shell/core/globals.h"
 #include "shell/panels/tmpanel.h"
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "shell/ttipsfrm.h"
 
 #include <QAction>

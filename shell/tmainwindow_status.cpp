@@ -1,11 +1,11 @@
 // The status bar's panels and the command groups that follow the document state.
 #include "shell/tmainwindow.h"
 
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QLabel>

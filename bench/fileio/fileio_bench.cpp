@@ -3,8 +3,8 @@
 // process so that its peak memory (ru_maxrss) is its own.
 //
 //   fileio_bench [--dir DIR] [--runs N] [--sizes 1,50,200]
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QApplication>
 #include <QDir>

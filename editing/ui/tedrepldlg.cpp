@@ -3,7 +3,7 @@
 
 #include "editing/ui/tedfinddlg.h"
 #include "platform/ui/dialogs.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

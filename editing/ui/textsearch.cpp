@@ -6,7 +6,7 @@
 #include "editing/ui/tedfinddlg.h"
 #include "editing/ui/tedrepldlg.h"
 #include "platform/ui/dialogs.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QByteArray>
 

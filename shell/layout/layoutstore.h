@@ -1,7 +1,7 @@
 // Speed-bar layouts and the [Panels] switches in a profile file (a configuration file).
 #pragma once
 
-#include "shell/layout/layoutrules.h"
+#include "shell/core/layoutrules.h"
 
 #include <QList>
 #include <QString>

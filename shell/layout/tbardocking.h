@@ -2,7 +2,7 @@
 // left or right edge; the drop rules, the page states that follow, and "All Up".
 #pragma once
 
-#include "shell/layout/layoutrules.h"
+#include "shell/core/layoutrules.h"
 #include "shell/panels/tpanelmanager.h"
 
 #include <QObject>

@@ -2,7 +2,7 @@
 // until the user shows them in the bar's customize window.
 #pragma once
 
-#include "shell/layout/layoutrules.h"
+#include "shell/core/layoutrules.h"
 #include "shell/layout/layoutstore.h"
 
 #include <QList>

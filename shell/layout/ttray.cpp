@@ -1,7 +1,7 @@
 // The bottom tray with the tree panel and the message list, its splitters and its indicator.
 #include "shell/layout/ttray.h"
 
-#include "shell/layout/layoutrules.h"
+#include "shell/core/layoutrules.h"
 #include "shell/layout/tlayoutaccessible.h"
 
 #include <QAction>

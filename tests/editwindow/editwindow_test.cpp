@@ -1,8 +1,8 @@
 // The document window's inside driven by real keys and mouse: split views, the focused
 // editor, the gutter mark, highlights, pop-up menus, syntax switching, fly-help hooks and
 // code templates.
-#include "shell/teditwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QApplication>

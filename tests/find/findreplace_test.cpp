@@ -5,7 +5,7 @@
 #include "editing/ui/tedrepldlg.h"
 #include "editing/ui/textsearch.h"
 #include "platform/ui/dialogs.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

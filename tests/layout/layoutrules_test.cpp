@@ -1,5 +1,5 @@
 // Layout rules: snap points, tray heights, indicator colours, drop edges and the tab margin.
-#include "shell/layout/layoutrules.h"
+#include "shell/core/layoutrules.h"
 
 #include <gtest/gtest.h>
 

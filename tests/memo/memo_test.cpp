@@ -1,6 +1,6 @@
 // TSyntaxMemo: files byte for byte through the control, failed saves, caret and
 // selection, the change notification, undo and redo, marks and options.
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "../textfile/roundtripcases.h"
 
 #include <Qsci/qscilexercpp.h>

@@ -4,7 +4,7 @@
 #include "editing/syntaxscript.h"
 #include "editing/ui/tsyntaxlexer.h"
 #include "editing/ui/tsyntaxmemoparser.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // The command line: project file and option letter.
-#include "shell/commandline.h"
+#include "shell/core/commandline.h"
 
 #include <gtest/gtest.h>
 

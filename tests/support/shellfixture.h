@@ -3,10 +3,10 @@
 
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
-#include "shell/globals.h"
-#include "shell/teditwindow.h"
+#include "shell/core/globals.h"
+#include "editing/ui/teditwindow.h"
 #include "shell/tmainwindow.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // The keldo command line.
-#include "shell/commandline.h"
+#include "shell/core/commandline.h"
 
 #include "platform/paths.h"
 

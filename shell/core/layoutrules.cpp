@@ -1,5 +1,5 @@
 // The main window's layout rules: sizes, snap points, the indicator and the docking choice.
-#include "shell/layout/layoutrules.h"
+#include "shell/core/layoutrules.h"
 
 #include <QtGlobal>
 #include <algorithm>

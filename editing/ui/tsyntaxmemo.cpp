@@ -1,5 +1,5 @@
 // TSyntaxMemo: byte-exact file load and save, caret and selection in characters, marks.
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <Qsci/qscilexer.h>
 

@@ -1,10 +1,10 @@
 // A document window: editors, split views, pop-up menus, marks, fly-help strip, code
 // templates, document fields and window state.
-#include "shell/teditwindow.h"
+#include "editing/ui/teditwindow.h"
 
 #include "platform/paths.h"
 #include "platform/profilefile.h"
-#include "shell/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <QActionGroup>
 #include <QApplication>

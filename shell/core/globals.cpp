@@ -1,5 +1,5 @@
 // Process-wide state, the program's home and the start-up directories.
-#include "shell/globals.h"
+#include "shell/core/globals.h"
 
 #include "platform/paths.h"
 #include "project/recentlists.h"
