@@ -6,120 +6,126 @@
 #include <QFileInfo>
 #include <climits>
 
-namespace keldo {
-
-namespace {
-
-const QString kGeneral = QStringLiteral("General");
-const QString kEditor = QStringLiteral("Editor");
-const QString kToolsList = QStringLiteral("ToolsList");
-const QString kHelpSystem = QStringLiteral("HelpSystem");
-const QString kQuickView = QStringLiteral("QuickView");
-const QString kPanels = QStringLiteral("Panels");
-
-QString SyntaxSection(int index)
+namespace keldo
 {
-    return index == 0 ? QStringLiteral("Syntax") : QStringLiteral("Syntax%1").arg(index);
-}
 
-QString StylesKey(int index)
+namespace
 {
-    return index == 0 ? QStringLiteral("Styles") : QStringLiteral("Styles%1").arg(index);
-}
 
-QString FileFilterKey(int index, int part)
-{
-    return QStringLiteral("FileFilter%1%2").arg(index + 1).arg(part);
-}
+    const QString kGeneral = QStringLiteral("General");
+    const QString kEditor = QStringLiteral("Editor");
+    const QString kToolsList = QStringLiteral("ToolsList");
+    const QString kHelpSystem = QStringLiteral("HelpSystem");
+    const QString kQuickView = QStringLiteral("QuickView");
+    const QString kPanels = QStringLiteral("Panels");
 
-QString HelpKey(int index)
-{
-    return QStringLiteral("%1st_Key").arg(index + 1);
-}
-
-QString QuickViewKey(int index, const char *what)
-{
-    return QStringLiteral("%1_%2").arg(index + 1).arg(QLatin1String(what));
-}
-
-// Reads a text whole and keeps what fits its width (0: no width).
-class TReader {
-public:
-    TReader(const TProfileFile &file, TConfigReadMode mode) : m_file(file), m_mode(mode) {}
-
-    QString Text(const QString &section, const QString &key, const QString &def = {},
-                 int width = 0) const
+    QString SyntaxSection(int index)
     {
-        QString v = m_file.ReadString(section, key, def);
-        if (width > 0 && m_mode == TConfigReadMode::Loader && v.size() > width)
-            v.truncate(width);
-        return v;
+        return index == 0 ? QStringLiteral("Syntax") : QStringLiteral("Syntax%1").arg(index);
     }
-    int Integer(const QString &section, const QString &key, int def) const
-    {
-        return m_file.ReadInteger(section, key, def);
-    }
-    bool Bool(const QString &section, const QString &key, bool def) const
-    {
-        return m_file.ReadBool(section, key, def);
-    }
-    bool Loader() const { return m_mode == TConfigReadMode::Loader; }
 
-private:
-    const TProfileFile &m_file;
-    TConfigReadMode m_mode;
-};
+    QString StylesKey(int index)
+    {
+        return index == 0 ? QStringLiteral("Styles") : QStringLiteral("Styles%1").arg(index);
+    }
 
-TToolRecord ReadTool(const TReader &in, const QString &name)
-{
-    auto key = [&](const char *k, const QString &def = {}) {
-        return in.Text(name, QLatin1String(k), def).trimmed();
+    QString FileFilterKey(int index, int part)
+    {
+        return QStringLiteral("FileFilter%1%2").arg(index + 1).arg(part);
+    }
+
+    QString HelpKey(int index)
+    {
+        return QStringLiteral("%1st_Key").arg(index + 1);
+    }
+
+    QString QuickViewKey(int index, const char *what)
+    {
+        return QStringLiteral("%1_%2").arg(index + 1).arg(QLatin1String(what));
+    }
+
+    // Reads a text whole and keeps what fits its width (0: no width).
+    class TReader
+    {
+    public:
+        TReader(const TProfileFile &file, TConfigReadMode mode)
+            : m_file(file)
+            , m_mode(mode)
+        {
+        }
+
+        QString Text(const QString &section, const QString &key, const QString &def = {},
+            int width = 0) const
+        {
+            QString v = m_file.ReadString(section, key, def);
+            if (width > 0 && m_mode == TConfigReadMode::Loader && v.size() > width)
+                v.truncate(width);
+            return v;
+        }
+        int Integer(const QString &section, const QString &key, int def) const
+        {
+            return m_file.ReadInteger(section, key, def);
+        }
+        bool Bool(const QString &section, const QString &key, bool def) const
+        {
+            return m_file.ReadBool(section, key, def);
+        }
+        bool Loader() const { return m_mode == TConfigReadMode::Loader; }
+
+    private:
+        const TProfileFile &m_file;
+        TConfigReadMode m_mode;
     };
-    TToolRecord t;
-    t.Title = name;
-    t.Program = key("Program");
-    t.WorkDir = key("WorkDir");
-    t.Params = key("Params");
-    t.Prefix = key("Prefix");
-    t.Filter = key("Filter");
-    t.FilterParam = key("FilterParam");
-    t.FilterPrefix = key("FilterPrefix");
-    t.HotKey = key("HotKey", QStringLiteral("0"));
-    t.HotShift = key("HotShift", QStringLiteral("0"));
-    // An empty key means the same as a missing one: no shortcut.
-    if (t.HotKey.isEmpty())
-        t.HotKey = QStringLiteral("0");
-    if (t.HotShift.isEmpty())
-        t.HotShift = QStringLiteral("0");
-    t.Btn = key("Btn");
-    if (!in.Loader() && t.Btn.isEmpty())
-        t.Btn = QString::fromLatin1(kDefaultToolBtn);
-    t.Hlp = key("Hlp");
-    return t;
-}
 
-// The reader drops blanks around a value and one pair of enclosing quotes. A value that
-// would lose something that way ('EXTERNAL' as a tree string, "; " as a delimiter) is
-// written inside one more pair of double quotes, which the reader then removes.
-QString Protected(const QString &v)
-{
-    if (v.isEmpty())
+    TToolRecord ReadTool(const TReader &in, const QString &name)
+    {
+        auto key = [&](const char *k, const QString &def = {}) {
+            return in.Text(name, QLatin1String(k), def).trimmed();
+        };
+        TToolRecord t;
+        t.Title = name;
+        t.Program = key("Program");
+        t.WorkDir = key("WorkDir");
+        t.Params = key("Params");
+        t.Prefix = key("Prefix");
+        t.Filter = key("Filter");
+        t.FilterParam = key("FilterParam");
+        t.FilterPrefix = key("FilterPrefix");
+        t.HotKey = key("HotKey", QStringLiteral("0"));
+        t.HotShift = key("HotShift", QStringLiteral("0"));
+        // An empty key means the same as a missing one: no shortcut.
+        if (t.HotKey.isEmpty())
+            t.HotKey = QStringLiteral("0");
+        if (t.HotShift.isEmpty())
+            t.HotShift = QStringLiteral("0");
+        t.Btn = key("Btn");
+        if (!in.Loader() && t.Btn.isEmpty())
+            t.Btn = QString::fromLatin1(kDefaultToolBtn);
+        t.Hlp = key("Hlp");
+        return t;
+    }
+
+    // The reader drops blanks around a value and one pair of enclosing quotes. A value that
+    // would lose something that way ('EXTERNAL' as a tree string, "; " as a delimiter) is
+    // written inside one more pair of double quotes, which the reader then removes.
+    QString Protected(const QString &v)
+    {
+        if (v.isEmpty())
+            return v;
+        const bool quoted
+            = v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
+        if (quoted || v != v.trimmed())
+            return u'"' + v + u'"';
         return v;
-    const bool quoted = v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'')
-        && v.back() == v.front();
-    if (quoted || v != v.trimmed())
-        return u'"' + v + u'"';
-    return v;
-}
+    }
 
-bool SameTool(const TToolRecord &a, const TToolRecord &b)
-{
-    return a.Title == b.Title && a.Program == b.Program && a.WorkDir == b.WorkDir
-        && a.Params == b.Params && a.Prefix == b.Prefix && a.Filter == b.Filter
-        && a.FilterParam == b.FilterParam && a.FilterPrefix == b.FilterPrefix
-        && a.HotKey == b.HotKey && a.HotShift == b.HotShift && a.Btn == b.Btn
-        && a.Hlp == b.Hlp;
-}
+    bool SameTool(const TToolRecord &a, const TToolRecord &b)
+    {
+        return a.Title == b.Title && a.Program == b.Program && a.WorkDir == b.WorkDir
+            && a.Params == b.Params && a.Prefix == b.Prefix && a.Filter == b.Filter
+            && a.FilterParam == b.FilterParam && a.FilterPrefix == b.FilterPrefix
+            && a.HotKey == b.HotKey && a.HotShift == b.HotShift && a.Btn == b.Btn && a.Hlp == b.Hlp;
+    }
 
 } // namespace
 
@@ -132,7 +138,7 @@ QString TConfig::SyntaxMask(int k) const
 
 std::array<QString, kSyntaxCount> TConfig::SyntaxMasks() const
 {
-    return {SyntaxMask(1), SyntaxMask(2), SyntaxMask(3)};
+    return { SyntaxMask(1), SyntaxMask(2), SyntaxMask(3) };
 }
 
 TSyntaxFiles TConfig::SyntaxFilesFor(int k) const
@@ -178,11 +184,10 @@ bool TConfig::operator==(const TConfig &o) const
         && DefExt == o.DefExt && AutoAll == o.AutoAll && TreeStr == o.TreeStr
         && BrDelim == o.BrDelim && Delimetr == o.Delimetr && Expanded == o.Expanded
         && ExtractMacro == o.ExtractMacro && PlagInList == o.PlagInList
-        && SearchDirs == o.SearchDirs && MaxErrorNum == o.MaxErrorNum
-        && AutoSave == o.AutoSave && AutoPeriod == o.AutoPeriod && canHL == o.canHL
-        && canId == o.canId && Styles == o.Styles && Syntax == o.Syntax
-        && QuickView == o.QuickView && HelpFiles == o.HelpFiles && TreeInTray == o.TreeInTray
-        && SpeedBarOnPage == o.SpeedBarOnPage;
+        && SearchDirs == o.SearchDirs && MaxErrorNum == o.MaxErrorNum && AutoSave == o.AutoSave
+        && AutoPeriod == o.AutoPeriod && canHL == o.canHL && canId == o.canId && Styles == o.Styles
+        && Syntax == o.Syntax && QuickView == o.QuickView && HelpFiles == o.HelpFiles
+        && TreeInTray == o.TreeInTray && SpeedBarOnPage == o.SpeedBarOnPage;
 }
 
 TConfig ReadConfig(const TProfileFile &file, TConfigReadMode mode)
@@ -195,8 +200,8 @@ TConfig ReadConfig(const TProfileFile &file, TConfigReadMode mode)
         c.FileTypes[k].description = in.Text(kGeneral, FileFilterKey(k, 1));
         c.FileTypes[k].masks = in.Text(kGeneral, FileFilterKey(k, 2));
     }
-    c.ExcludeExt = in.Text(kGeneral, QStringLiteral("ExcludeExt"),
-                           QString::fromLatin1(kDefaultExcludeExt));
+    c.ExcludeExt
+        = in.Text(kGeneral, QStringLiteral("ExcludeExt"), QString::fromLatin1(kDefaultExcludeExt));
     c.DefExt = in.Text(kGeneral, QStringLiteral("DefExt"), {}, kDefExtWidth);
     c.AutoAll = in.Bool(kGeneral, QStringLiteral("AutoAll"), false);
     for (int i = 0; i < kTreeStrCount; ++i) {
@@ -204,7 +209,7 @@ TConfig ReadConfig(const TProfileFile &file, TConfigReadMode mode)
         c.BrDelim[i] = in.Text(kGeneral, QStringLiteral("BrDelim%1").arg(i), {}, kBrDelimWidth);
     }
     c.Delimetr = in.Text(kGeneral, QStringLiteral("Delimetr"),
-                         QString::fromLatin1(kDefaultDelimetr), kDelimetrWidth);
+        QString::fromLatin1(kDefaultDelimetr), kDelimetrWidth);
     // The dialog shows an empty value as it is; the loader uses the three default characters.
     if (c.Delimetr.isEmpty() && in.Loader())
         c.Delimetr = QString::fromLatin1(kDefaultDelimetr);
@@ -282,18 +287,10 @@ TConfigResult ReadConfigFile(const QString &fullName)
 
 QStringList ReservedSectionNames()
 {
-    return {kGeneral,
-            kEditor,
-            QStringLiteral("Syntax"),
-            QStringLiteral("Syntax1"),
-            QStringLiteral("Syntax2"),
-            kToolsList,
-            kHelpSystem,
-            kQuickView,
-            kPanels,
-            QStringLiteral("TMainWindowSB1"),
-            QStringLiteral("TMainWindowSB2"),
-            QStringLiteral("TMainWindowSB3")};
+    return { kGeneral, kEditor, QStringLiteral("Syntax"), QStringLiteral("Syntax1"),
+        QStringLiteral("Syntax2"), kToolsList, kHelpSystem, kQuickView, kPanels,
+        QStringLiteral("TMainWindowSB1"), QStringLiteral("TMainWindowSB2"),
+        QStringLiteral("TMainWindowSB3") };
 }
 
 QString ToolNameProblem(const TToolTable &tools, int index)
@@ -320,7 +317,7 @@ TWriteResult WriteConfigFile(const TConfig &c, const QString &fullName)
     for (int i = 0; i < c.Tools.size(); ++i) {
         const QString problem = ToolNameProblem(c.Tools, i);
         if (!problem.isEmpty())
-            return {problem};
+            return { problem };
     }
 
     TProfileFile f(ResolvePathOrSelf(fullName));
@@ -404,14 +401,14 @@ QString ConfigStem(const QString &configFile)
 
 QString TemplateFileName(const QString &configPath, const QString &configFile)
 {
-    return ResolvePathOrSelf(WithTrailingSep(configPath) + ConfigStem(configFile)
-                             + QStringLiteral(".tpl"));
+    return ResolvePathOrSelf(
+        WithTrailingSep(configPath) + ConfigStem(configFile) + QStringLiteral(".tpl"));
 }
 
 QString MacroFileName(const QString &configPath, const QString &configFile)
 {
-    return ResolvePathOrSelf(WithTrailingSep(configPath) + ConfigStem(configFile)
-                             + QStringLiteral(".mac"));
+    return ResolvePathOrSelf(
+        WithTrailingSep(configPath) + ConfigStem(configFile) + QStringLiteral(".mac"));
 }
 
 } // namespace keldo

@@ -7,12 +7,13 @@
 #include <QString>
 #include <array>
 
-namespace keldo {
+namespace keldo
+{
 
 // Widths of the values that a loaded configuration keeps; longer text is cut.
-inline constexpr int kConfigNameWidth = 80;    // configfile and the other path globals
+inline constexpr int kConfigNameWidth = 80; // configfile and the other path globals
 inline constexpr int kDefExtWidth = 3;
-inline constexpr int kSyntaxMaskWidth = 40;    // FileFilter12/22/32 as syntax masks
+inline constexpr int kSyntaxMaskWidth = 40; // FileFilter12/22/32 as syntax masks
 inline constexpr int kTreeStrWidth = 40;
 inline constexpr int kBrDelimWidth = 5;
 inline constexpr int kDelimetrWidth = 10;
@@ -24,8 +25,8 @@ inline constexpr int kSyntaxCount = 3;
 inline constexpr int kTreeStrCount = 6;
 inline constexpr int kQuickViewCount = 5;
 inline constexpr int kHelpFileCount = 5;
-inline constexpr int kMaxLoadedTools = 26;     // what the main window builds
-inline constexpr int kMaxDialogTools = 256;    // what the configuration dialog lists
+inline constexpr int kMaxLoadedTools = 26; // what the main window builds
+inline constexpr int kMaxDialogTools = 256; // what the configuration dialog lists
 
 inline constexpr char kDefaultConfigFile[] = "default.cfg";
 inline constexpr char kDefaultExcludeExt[] = "gif,jpg,bmp,png";
@@ -33,13 +34,13 @@ inline constexpr char kDefaultDelimetr[] = "\"<>";
 inline constexpr char kDefaultProlog[] = "std.prl";
 inline constexpr char kDefaultLang[] = "std.wrd";
 inline constexpr char kDefaultEpilog[] = "std.epl";
-inline constexpr char kDefaultToolBtn[] = "#def";  // the dialog's name for the default picture
+inline constexpr char kDefaultToolBtn[] = "#def"; // the dialog's name for the default picture
 
 // The three defining files of one syntax, names relative to configpath.
 struct TSyntaxFiles {
-    QString prolog;  // *.PRL
-    QString lang;    // *.WRD
-    QString epilog;  // *.EPL
+    QString prolog; // *.PRL
+    QString lang; // *.WRD
+    QString epilog; // *.EPL
     bool AnyEmpty() const { return prolog.isEmpty() || lang.isEmpty() || epilog.isEmpty(); }
     bool operator==(const TSyntaxFiles &) const = default;
 };
@@ -55,8 +56,8 @@ struct TFileType {
 struct TQuickViewEntry {
     QString name;
     QString par;
-    QString hot;  // shortcut text such as Ctrl+F9 (ShortcutFromText in config/loadconfig.h)
-    QString btn;  // picture in the buttons directory; empty: the first letter of the name
+    QString hot; // shortcut text such as Ctrl+F9 (ShortcutFromText in config/loadconfig.h)
+    QString btn; // picture in the buttons directory; empty: the first letter of the name
     bool InUse() const { return !name.isEmpty() && !par.isEmpty(); }
     bool operator==(const TQuickViewEntry &) const = default;
 };
@@ -68,39 +69,39 @@ struct TConfig {
     QString Name;
     std::array<TFileType, kSyntaxCount> FileTypes;
     QString ExcludeExt = QString::fromLatin1(kDefaultExcludeExt);
-    QString DefExt;                                 // at most 3 characters
+    QString DefExt; // at most 3 characters
     bool AutoAll = false;
-    std::array<QString, kTreeStrCount> TreeStr;     // at most 40 characters each
-    std::array<QString, kTreeStrCount> BrDelim;     // at most 5 characters each
-    QString Delimetr = QString::fromLatin1(kDefaultDelimetr);  // the loader never leaves it empty
+    std::array<QString, kTreeStrCount> TreeStr; // at most 40 characters each
+    std::array<QString, kTreeStrCount> BrDelim; // at most 5 characters each
+    QString Delimetr = QString::fromLatin1(kDefaultDelimetr); // the loader never leaves it empty
     bool Expanded = false;
-    QString ExtractMacro;                           // at most 80 characters
+    QString ExtractMacro; // at most 80 characters
     QString PlagInList;
     QString SearchDirs;
     int MaxErrorNum = 10;
 
     // [Editor]
     bool AutoSave = false;
-    int AutoPeriod = 100;                           // seconds
+    int AutoPeriod = 100; // seconds
     bool canHL = true;
     bool canId = true;
-    std::array<QString, kSyntaxCount> Styles;       // Styles, Styles1, Styles2
+    std::array<QString, kSyntaxCount> Styles; // Styles, Styles1, Styles2
 
     // [Syntax], [Syntax1], [Syntax2] as written; a missing key reads as its std.* default.
     // The files a syntax is built from are SyntaxFilesFor(k).
-    std::array<TSyntaxFiles, kSyntaxCount> Syntax{
-        TSyntaxFiles{kDefaultProlog, kDefaultLang, kDefaultEpilog},
-        TSyntaxFiles{kDefaultProlog, kDefaultLang, kDefaultEpilog},
-        TSyntaxFiles{kDefaultProlog, kDefaultLang, kDefaultEpilog}};
+    std::array<TSyntaxFiles, kSyntaxCount> Syntax { TSyntaxFiles { kDefaultProlog, kDefaultLang,
+                                                        kDefaultEpilog },
+        TSyntaxFiles { kDefaultProlog, kDefaultLang, kDefaultEpilog },
+        TSyntaxFiles { kDefaultProlog, kDefaultLang, kDefaultEpilog } };
 
-    std::array<TQuickViewEntry, kQuickViewCount> QuickView;  // texts of at most 255 each
-    std::array<QString, kHelpFileCount> HelpFiles;           // 1st_Key ... 5st_Key, at most 80
+    std::array<TQuickViewEntry, kQuickViewCount> QuickView; // texts of at most 255 each
+    std::array<QString, kHelpFileCount> HelpFiles; // 1st_Key ... 5st_Key, at most 80
 
-    TToolTable Tools;                               // [ToolsList] and the tool sections
+    TToolTable Tools; // [ToolsList] and the tool sections
 
     // [Panels]
-    bool TreeInTray = true;                         // Tree
-    std::array<bool, 3> SpeedBarOnPage{true, true, true};  // SB1, SB2, SB3
+    bool TreeInTray = true; // Tree
+    std::array<bool, 3> SpeedBarOnPage { true, true, true }; // SB1, SB2, SB3
 
     // Syntax mask k (1 ... 3): the first 40 characters of FileFilterk2.
     QString SyntaxMask(int k) const;
@@ -130,10 +131,10 @@ TConfig ReadConfig(const TProfileFile &file, TConfigReadMode mode = TConfigReadM
 // The outcome of the first step of loading: which file was read and what to tell the user.
 struct TConfigResult {
     TConfig config;
-    bool found = false;   // the named file exists
-    QString configFile;   // the name to keep as configfile: the given name, or default.cfg
-    QString fullName;     // the file read (it may not exist: then every key is its default)
-    QString message;      // information text for the user when the named file is missing
+    bool found = false; // the named file exists
+    QString configFile; // the name to keep as configfile: the given name, or default.cfg
+    QString fullName; // the file read (it may not exist: then every key is its default)
+    QString message; // information text for the user when the named file is missing
 };
 
 // "Config file " + name + " not found, use default!"
@@ -163,7 +164,7 @@ QStringList ReservedSectionNames();
 // The side files of a configuration lie in configpath and take the part of the
 // configuration's file name before its first "." (A51.cfg: A51.tpl, A51.mac).
 QString ConfigStem(const QString &configFile);
-QString TemplateFileName(const QString &configPath, const QString &configFile);  // stem.tpl
-QString MacroFileName(const QString &configPath, const QString &configFile);     // stem.mac
+QString TemplateFileName(const QString &configPath, const QString &configFile); // stem.tpl
+QString MacroFileName(const QString &configPath, const QString &configFile); // stem.mac
 
 } // namespace keldo

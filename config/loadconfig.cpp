@@ -5,70 +5,83 @@
 
 #include <QStringList>
 
-namespace keldo {
-
-namespace {
-
-struct TKeyName {
-    const char *vcl;  // the name as a configuration writes it
-    const char *qt;   // Qt's portable name of the same key
-};
-
-constexpr TKeyName kNamedKeys[] = {
-    {"BkSp", "Backspace"}, {"Tab", "Tab"},   {"Enter", "Return"}, {"Esc", "Esc"},
-    {"Space", "Space"},    {"PgUp", "PgUp"}, {"PgDn", "PgDown"},  {"End", "End"},
-    {"Home", "Home"},      {"Left", "Left"}, {"Up", "Up"},        {"Right", "Right"},
-    {"Down", "Down"},      {"Ins", "Ins"},   {"Del", "Del"},
-};
-
-// Qt's portable name of a key named as a configuration names it, or empty.
-QString QtKeyName(const QString &name)
+namespace keldo
 {
-    if (name.size() == 1) {
-        const QChar c = name[0].toUpper();
-        if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-            return QString(c);
+
+namespace
+{
+
+    struct TKeyName {
+        const char *vcl; // the name as a configuration writes it
+        const char *qt; // Qt's portable name of the same key
+    };
+
+    constexpr TKeyName kNamedKeys[] = {
+        { "BkSp", "Backspace" },
+        { "Tab", "Tab" },
+        { "Enter", "Return" },
+        { "Esc", "Esc" },
+        { "Space", "Space" },
+        { "PgUp", "PgUp" },
+        { "PgDn", "PgDown" },
+        { "End", "End" },
+        { "Home", "Home" },
+        { "Left", "Left" },
+        { "Up", "Up" },
+        { "Right", "Right" },
+        { "Down", "Down" },
+        { "Ins", "Ins" },
+        { "Del", "Del" },
+    };
+
+    // Qt's portable name of a key named as a configuration names it, or empty.
+    QString QtKeyName(const QString &name)
+    {
+        if (name.size() == 1) {
+            const QChar c = name[0].toUpper();
+            if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+                return QString(c);
+            return {};
+        }
+        if (name.size() >= 2 && (name[0] == u'F' || name[0] == u'f')) {
+            bool ok = false;
+            const int n = name.mid(1).toInt(&ok);
+            // "F05" or "F+5" is no key name.
+            if (ok && n >= 1 && n <= 24 && QString::number(n) == name.mid(1))
+                return QStringLiteral("F%1").arg(n);
+        }
+        for (const TKeyName &k : kNamedKeys)
+            if (name.compare(QLatin1String(k.vcl), Qt::CaseInsensitive) == 0)
+                return QLatin1String(k.qt);
         return {};
     }
-    if (name.size() >= 2 && (name[0] == u'F' || name[0] == u'f')) {
-        bool ok = false;
-        const int n = name.mid(1).toInt(&ok);
-        // "F05" or "F+5" is no key name.
-        if (ok && n >= 1 && n <= 24 && QString::number(n) == name.mid(1))
-            return QStringLiteral("F%1").arg(n);
+
+    QString Extension(const QString &fileName)
+    {
+        const QString name = FileNamePart(fileName);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        return dot < 0 ? QString() : name.mid(dot + 1);
     }
-    for (const TKeyName &k : kNamedKeys)
-        if (name.compare(QLatin1String(k.vcl), Qt::CaseInsensitive) == 0)
-            return QLatin1String(k.qt);
-    return {};
-}
 
-QString Extension(const QString &fileName)
-{
-    const QString name = FileNamePart(fileName);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot + 1);
-}
-
-TFileFilter ProjectFilter()
-{
-    return {QStringLiteral("Project Files (*.PRO)"), QStringLiteral("*.PRO")};
-}
-
-QVector<TFileFilter> FiltersAfterProject(const TConfig &c)
-{
-    QVector<TFileFilter> out;
-    for (const TFileType &t : c.FileTypes) {
-        const QString d = t.description.trimmed();
-        const QString m = t.masks.trimmed();
-        if (!d.isEmpty() && !m.isEmpty())
-            out.push_back({d, m});
+    TFileFilter ProjectFilter()
+    {
+        return { QStringLiteral("Project Files (*.PRO)"), QStringLiteral("*.PRO") };
     }
-    out.push_back({QStringLiteral("Text Files(TXT,ME,LST,INI,JRN,DIZ)"),
-                   QStringLiteral("*.TXT;*.ME;*.LST;*.INI;*.JRN;*.DIZ")});
-    out.push_back({QStringLiteral("All Files (*.*)"), QStringLiteral("*.*")});
-    return out;
-}
+
+    QVector<TFileFilter> FiltersAfterProject(const TConfig &c)
+    {
+        QVector<TFileFilter> out;
+        for (const TFileType &t : c.FileTypes) {
+            const QString d = t.description.trimmed();
+            const QString m = t.masks.trimmed();
+            if (!d.isEmpty() && !m.isEmpty())
+                out.push_back({ d, m });
+        }
+        out.push_back({ QStringLiteral("Text Files(TXT,ME,LST,INI,JRN,DIZ)"),
+            QStringLiteral("*.TXT;*.ME;*.LST;*.INI;*.JRN;*.DIZ") });
+        out.push_back({ QStringLiteral("All Files (*.*)"), QStringLiteral("*.*") });
+        return out;
+    }
 
 } // namespace
 
@@ -210,7 +223,7 @@ QString ShortcutFromText(const QString &text)
         struct {
             const char *word;
             bool *flag;
-        } const mods[] = {{"Shift+", &shift}, {"Ctrl+", &ctrl}, {"Alt+", &alt}};
+        } const mods[] = { { "Shift+", &shift }, { "Ctrl+", &ctrl }, { "Alt+", &alt } };
         for (const auto &m : mods) {
             const QLatin1String w(m.word);
             if (rest.size() > w.size() && rest.startsWith(w, Qt::CaseInsensitive)) {
@@ -265,7 +278,7 @@ QString ButtonText(const QString &caption)
 
 QVector<TFileFilter> OpenDialogFilters(const TConfig &config)
 {
-    QVector<TFileFilter> out{ProjectFilter()};
+    QVector<TFileFilter> out { ProjectFilter() };
     out += FiltersAfterProject(config);
     return out;
 }

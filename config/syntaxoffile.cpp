@@ -5,23 +5,25 @@
 
 #include <QStringList>
 
-namespace keldo {
-
-namespace {
-
-constexpr int kMaskWidth = 40;
-constexpr int kWordsLooked = 10;
-constexpr int kWordWidth = 3;
-
-// The extension in capitals without its dot; empty when the name has none (or ends in ".").
-QString Extension(const QString &fileName)
+namespace keldo
 {
-    const QString name = FileNamePart(fileName);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
-        return {};
-    return name.mid(dot + 1).toUpper();
-}
+
+namespace
+{
+
+    constexpr int kMaskWidth = 40;
+    constexpr int kWordsLooked = 10;
+    constexpr int kWordWidth = 3;
+
+    // The extension in capitals without its dot; empty when the name has none (or ends in ".").
+    QString Extension(const QString &fileName)
+    {
+        const QString name = FileNamePart(fileName);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot < 0)
+            return {};
+        return name.mid(dot + 1).toUpper();
+    }
 
 } // namespace
 

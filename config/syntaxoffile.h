@@ -4,7 +4,8 @@
 #include <QString>
 #include <array>
 
-namespace keldo {
+namespace keldo
+{
 
 // 1 ... 3: the last syntax whose mask (such as *.ASM;*.INC, at most 40 characters used)
 // names the file's extension; 1 for a name without extension; 0 when no mask names it.

@@ -7,18 +7,20 @@
 #include <QSaveFile>
 #include <QStringList>
 
-namespace keldo {
-
-namespace {
-
-void Finish(TCodeTemplate &t, QStringList &body, QVector<TCodeTemplate> &out)
+namespace keldo
 {
-    while (!body.isEmpty() && body.back().trimmed().isEmpty())
-        body.removeLast();
-    t.body = body.join(u'\n');
-    out.push_back(t);
-    body.clear();
-}
+
+namespace
+{
+
+    void Finish(TCodeTemplate &t, QStringList &body, QVector<TCodeTemplate> &out)
+    {
+        while (!body.isEmpty() && body.back().trimmed().isEmpty())
+            body.removeLast();
+        t.body = body.join(u'\n');
+        out.push_back(t);
+        body.clear();
+    }
 
 } // namespace
 
@@ -40,7 +42,7 @@ QVector<TCodeTemplate> ParseTemplates(const QString &text)
             if (close >= 0)
                 head.truncate(close);
             const qsizetype bar = head.indexOf(u'|');
-            current = TCodeTemplate{};
+            current = TCodeTemplate {};
             current.name = (bar < 0 ? head : head.left(bar)).trimmed();
             current.description = bar < 0 ? QString() : head.mid(bar + 1).trimmed();
             inTemplate = true;
@@ -84,7 +86,7 @@ TWriteResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTempl
     const QByteArray data = text.toUtf8();
     QSaveFile f(ResolvePathOrSelf(fileName));
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        return {failed};
+        return { failed };
     return {};
 }
 

@@ -6,14 +6,15 @@
 #include <QString>
 #include <QVector>
 
-namespace keldo {
+namespace keldo
+{
 
 // A template starts with a line "[" name " | " description "]" and its body runs up to the
 // next line that begins with "[". Blank lines at the end of a body are not part of it.
 struct TCodeTemplate {
     QString name;
     QString description;
-    QString body;  // lines joined by "\n"
+    QString body; // lines joined by "\n"
     bool operator==(const TCodeTemplate &) const = default;
 };
 

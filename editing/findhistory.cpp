@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace keldo {
+namespace keldo
+{
 
 QString HistoryFileName(const QString &programDir)
 {
@@ -16,37 +17,41 @@ bool IsHistoryEntry(const QString &text)
     return !text.isEmpty() && !text.contains(u'\n') && !text.contains(u'\r');
 }
 
-namespace {
-
-qsizetype HeaderIndex(const QStringList &lines, const QString &header)
+namespace
 {
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].compare(header, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
 
-QStringList SplitLines(const QString &text)
-{
-    QStringList lines = text.split(u'\n');
-    // The line end after the last line does not start another one.
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    for (QString &l : lines)
-        if (l.endsWith(u'\r'))
-            l.chop(1);
-    return lines;
-}
-
-QString LineEndText(TLineEnd e)
-{
-    switch (e) {
-    case TLineEnd::CRLF: return QStringLiteral("\r\n");
-    case TLineEnd::CR: return QStringLiteral("\r");
-    case TLineEnd::LF: break;
+    qsizetype HeaderIndex(const QStringList &lines, const QString &header)
+    {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(header, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
     }
-    return QStringLiteral("\n");
-}
+
+    QStringList SplitLines(const QString &text)
+    {
+        QStringList lines = text.split(u'\n');
+        // The line end after the last line does not start another one.
+        if (!lines.isEmpty() && lines.back().isEmpty())
+            lines.removeLast();
+        for (QString &l : lines)
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+        return lines;
+    }
+
+    QString LineEndText(TLineEnd e)
+    {
+        switch (e) {
+        case TLineEnd::CRLF:
+            return QStringLiteral("\r\n");
+        case TLineEnd::CR:
+            return QStringLiteral("\r");
+        case TLineEnd::LF:
+            break;
+        }
+        return QStringLiteral("\n");
+    }
 
 } // namespace
 
@@ -70,7 +75,7 @@ QStringList WithHistory(QStringList lines, const QString &header, const QStringL
         while (end < lines.size() && !lines[end].isEmpty())
             ++end;
         if (end < lines.size())
-            ++end;  // the empty line that ends the section
+            ++end; // the empty line that ends the section
         lines.remove(at, end - at);
     }
     lines << header;
@@ -96,7 +101,8 @@ QStringList RememberText(QStringList list, const QString &text)
     return list;
 }
 
-TEdPersistent::TEdPersistent(const QString &fileName) : m_fileName(fileName)
+TEdPersistent::TEdPersistent(const QString &fileName)
+    : m_fileName(fileName)
 {
     m_format.lineEnd = NativeLineEnd();
     if (QFileInfo::exists(fileName))

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldo {
+namespace keldo
+{
 
 inline constexpr int kHistoryMax = 20;
 inline constexpr char kFindHistoryHeader[] = "[FindHistory]";
@@ -35,7 +36,8 @@ QStringList RememberText(QStringList list, const QString &text);
 // The history file held in memory: loaded when created (or written empty when missing).
 // Both dialogs keep one, so PutHistory reads the file again before it rewrites its
 // section: what the other dialog stored in the meantime is kept.
-class TEdPersistent {
+class TEdPersistent
+{
 public:
     explicit TEdPersistent(const QString &fileName);
 

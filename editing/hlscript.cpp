@@ -7,67 +7,78 @@
 #include <cstring>
 #include <unordered_map>
 
-namespace keldo {
-
-namespace {
-
-bool IsBlankByte(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c)
+namespace keldo
 {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 
-QByteArray LowerBytes(const QByteArray &line)
+namespace
 {
-    QByteArray out = line;
-    for (char &c : out)
-        c = LowerAscii(c);
-    return out;
-}
 
-uint32_t HashBytes(const char *p, int n)
-{
-    uint32_t h = 2166136261u;
-    for (int i = 0; i < n; ++i)
-        h = (h ^ uint8_t(p[i])) * 16777619u;
-    return h;
-}
+    bool IsBlankByte(char c)
+    {
+        return c == ' ' || c == '\t';
+    }
+    bool IsDigit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
+    bool IsHex(char c)
+    {
+        return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+    char LowerAscii(char c)
+    {
+        return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    }
 
-struct TPredefined {
-    const char *name;
-    THlEffect effect;
-};
+    QByteArray LowerBytes(const QByteArray &line)
+    {
+        QByteArray out = line;
+        for (char &c : out)
+            c = LowerAscii(c);
+        return out;
+    }
 
-// The default look of the classes every script has.
-const TPredefined kPredefined[] = {
-    {"ct_DEFAULT", {0x000000, 0xFFFFFF, false, false, false}},
-    {"ct_KEYWORD", {0x00007F, -1, true, false, false}},
-    {"ct_COMMENT", {0x007F00, -1, false, true, false}},
-    {"ct_STRING", {0x7F007F, -1, false, false, false}},
-    {"ct_CHAR", {0x7F007F, -1, false, false, false}},
-    {"ct_NUMBER", {0x007F7F, -1, false, false, false}},
-    {"ct_IDENTIFIER", {-1, -1, false, false, false}},
-    {"ct_LABEL", {0x7F0000, -1, true, false, false}},
-    {"ct_PREPROCESSOR", {0x7F7F00, -1, false, false, false}},
-    {"ct_MACRO", {0xA000A0, -1, true, false, false}},
-    {"ct_REGISTER", {0x0000FF, -1, false, false, false}},
-    {"ct_DIRECTIVE", {0xA05000, -1, true, false, false}},
-    {"ct_OPERATOR", {-1, -1, false, false, false}},
-    {"ct_TYPE", {0x00007F, -1, false, false, false}},
-    {"ct_TAG", {0x000080, -1, true, false, false}},
-    {"ct_ATTRIBUTE", {0x008080, -1, false, false, false}},
-    {"ct_ENTITY", {0x800000, -1, false, false, false}},
-};
-static_assert(std::size(kPredefined) == THlScript::PredefinedCount);
+    uint32_t HashBytes(const char *p, int n)
+    {
+        uint32_t h = 2166136261u;
+        for (int i = 0; i < n; ++i)
+            h = (h ^ uint8_t(p[i])) * 16777619u;
+        return h;
+    }
 
-// One field of a script line: a quoted text, a bare word or "=".
-struct TField {
-    QByteArray text;
-    bool quoted = false;
-    int column = 0;
-};
+    struct TPredefined {
+        const char *name;
+        THlEffect effect;
+    };
+
+    // The default look of the classes every script has.
+    const TPredefined kPredefined[] = {
+        { "ct_DEFAULT", { 0x000000, 0xFFFFFF, false, false, false } },
+        { "ct_KEYWORD", { 0x00007F, -1, true, false, false } },
+        { "ct_COMMENT", { 0x007F00, -1, false, true, false } },
+        { "ct_STRING", { 0x7F007F, -1, false, false, false } },
+        { "ct_CHAR", { 0x7F007F, -1, false, false, false } },
+        { "ct_NUMBER", { 0x007F7F, -1, false, false, false } },
+        { "ct_IDENTIFIER", { -1, -1, false, false, false } },
+        { "ct_LABEL", { 0x7F0000, -1, true, false, false } },
+        { "ct_PREPROCESSOR", { 0x7F7F00, -1, false, false, false } },
+        { "ct_MACRO", { 0xA000A0, -1, true, false, false } },
+        { "ct_REGISTER", { 0x0000FF, -1, false, false, false } },
+        { "ct_DIRECTIVE", { 0xA05000, -1, true, false, false } },
+        { "ct_OPERATOR", { -1, -1, false, false, false } },
+        { "ct_TYPE", { 0x00007F, -1, false, false, false } },
+        { "ct_TAG", { 0x000080, -1, true, false, false } },
+        { "ct_ATTRIBUTE", { 0x008080, -1, false, false, false } },
+        { "ct_ENTITY", { 0x800000, -1, false, false, false } },
+    };
+    static_assert(std::size(kPredefined) == THlScript::PredefinedCount);
+
+    // One field of a script line: a quoted text, a bare word or "=".
+    struct TField {
+        QByteArray text;
+        bool quoted = false;
+        int column = 0;
+    };
 
 } // namespace
 
@@ -110,7 +121,8 @@ int THlScript::ClassByName(const QString &name) const
 // ---------------------------------------------------------------------------------------
 // The compiler
 
-class THlCompiler {
+class THlCompiler
+{
 public:
     std::shared_ptr<THlScript> Run(const QByteArray &text, THlCompileError *error);
 
@@ -146,7 +158,7 @@ private:
     bool m_haveLanguage = false;
     bool m_haveName = false;
     int m_caseLine = 0;
-    int m_dictionaryStart = 0;   // first line after the Name line (or "%%language")
+    int m_dictionaryStart = 0; // first line after the Name line (or "%%language")
     bool m_wordStartGiven = false;
     bool m_wordCharsGiven = false;
     bool m_effectsGiven[THlScript::kMaxClasses] = {};
@@ -208,7 +220,7 @@ bool THlCompiler::Split(const QByteArray &line, std::vector<TField> &fields)
         } else {
             int j = i;
             while (j < n && !IsBlankByte(line[j]) && line[j] != '=' && line[j] != '\''
-                   && !(line[j] == '/' && j + 1 < n && (line[j + 1] == '/' || line[j + 1] == '*')))
+                && !(line[j] == '/' && j + 1 < n && (line[j + 1] == '/' || line[j + 1] == '*')))
                 ++j;
             f.text = line.mid(i, j - i);
             i = j;
@@ -235,7 +247,7 @@ bool THlCompiler::ClassOf(const TField &field, uint8_t &cls)
     if (id < 0) {
         if (int(m_s->m_classes.size()) >= THlScript::kMaxClasses)
             return Fail(QStringLiteral("too many token classes"));
-        m_s->m_classes.push_back({name, {}});
+        m_s->m_classes.push_back({ name, {} });
         id = int(m_s->m_classes.size()) - 1;
         m_pending.emplace(name.toLower().toStdString(), m_lineNo);
     }
@@ -263,11 +275,10 @@ bool THlCompiler::Section(const std::vector<TField> &fields)
     if (fields.size() != 1)
         return Fail(QStringLiteral("nothing may follow a section name"));
     const QByteArray name = LowerBytes(fields[0].text.mid(2));
-    static const std::pair<const char *, TSection> kSections[] = {
-        {"language", Language}, {"words", Words}, {"tokens", Tokens}, {"map", Map},
-        {"effects", Effects}, {"containers", Containers}, {"kwtables", KwTables},
-        {"states", Ignored}, {"keys", Ignored}, {"autoreplace", Ignored},
-        {"templates", Ignored}};
+    static const std::pair<const char *, TSection> kSections[] = { { "language", Language },
+        { "words", Words }, { "tokens", Tokens }, { "map", Map }, { "effects", Effects },
+        { "containers", Containers }, { "kwtables", KwTables }, { "states", Ignored },
+        { "keys", Ignored }, { "autoreplace", Ignored }, { "templates", Ignored } };
     for (const auto &[n, s] : kSections) {
         if (name == n) {
             if (s == Language) {
@@ -324,7 +335,7 @@ bool THlCompiler::AddWord(const QByteArray &word, uint8_t cls, bool anywhere)
 {
     if (word.isEmpty())
         return Fail(QStringLiteral("empty word"));
-    m_rawWords.push_back({word, cls, anywhere});
+    m_rawWords.push_back({ word, cls, anywhere });
     return true;
 }
 
@@ -451,12 +462,12 @@ bool THlCompiler::TokenLine(const std::vector<TField> &f)
         p.cls = cls;
         s.m_strings.push_back(p);
     } else if (kind == "number") {
-        static const std::pair<const char *, uint32_t> kForms[] = {
-            {"dec", THlScript::NumDec}, {"decd", THlScript::NumDecD},
-            {"hex0x", THlScript::NumHex0x}, {"hexh", THlScript::NumHexH},
-            {"hexdollar", THlScript::NumHexDollar}, {"bin0b", THlScript::NumBin0b},
-            {"binb", THlScript::NumBinB}, {"octo", THlScript::NumOctO}, {"c", THlScript::NumC},
-            {"quoted", THlScript::NumQuoted}, {"dotdec", THlScript::NumDotDec}};
+        static const std::pair<const char *, uint32_t> kForms[] = { { "dec", THlScript::NumDec },
+            { "decd", THlScript::NumDecD }, { "hex0x", THlScript::NumHex0x },
+            { "hexh", THlScript::NumHexH }, { "hexdollar", THlScript::NumHexDollar },
+            { "bin0b", THlScript::NumBin0b }, { "binb", THlScript::NumBinB },
+            { "octo", THlScript::NumOctO }, { "c", THlScript::NumC },
+            { "quoted", THlScript::NumQuoted }, { "dotdec", THlScript::NumDotDec } };
         if (f.size() < 3)
             return Fail(QStringLiteral("Number needs at least one form"));
         for (size_t i = 2; i < f.size(); ++i) {
@@ -596,8 +607,8 @@ bool THlCompiler::Finish()
         for (char &c : t)
             c = char(s.m_fold[uint8_t(c)]);
         // Long words go with the literals: the look-up folds into a fixed buffer.
-        bool plain = !w.anywhere && t.size() < 256
-                     && (s.m_flags[uint8_t(t[0])] & THlScript::WordStart);
+        bool plain
+            = !w.anywhere && t.size() < 256 && (s.m_flags[uint8_t(t[0])] & THlScript::WordStart);
         for (size_t i = 1; plain && i < t.size(); ++i)
             plain = s.m_flags[uint8_t(t[i])] & THlScript::WordChar;
         if (plain) {
@@ -606,17 +617,17 @@ bool THlCompiler::Finish()
                 s.m_words[it->second].cls = w.cls;
             } else {
                 index.emplace(t, s.m_words.size());
-                s.m_words.push_back({t, w.cls});
+                s.m_words.push_back({ t, w.cls });
                 s.m_maxWordLength = std::max(s.m_maxWordLength, int(t.size()));
             }
         } else {
             auto &bucket = s.m_literals[uint8_t(t[0])];
             auto same = std::find_if(bucket.begin(), bucket.end(),
-                                     [&](const THlScript::TLiteral &l) { return l.text == t; });
+                [&](const THlScript::TLiteral &l) { return l.text == t; });
             if (same != bucket.end())
-                *same = {t, w.cls, w.anywhere};
+                *same = { t, w.cls, w.anywhere };
             else
-                bucket.push_back({t, w.cls, w.anywhere});
+                bucket.push_back({ t, w.cls, w.anywhere });
             s.m_flags[uint8_t(t[0])] |= THlScript::LiteralStart;
             if (!s.m_caseSensitive && t[0] >= 'a' && t[0] <= 'z')
                 s.m_flags[uint8_t(t[0] - 32)] |= THlScript::LiteralStart;
@@ -673,7 +684,7 @@ bool THlCompiler::Finish()
     }
     // Longest starters first, so "//" is not taken for "/".
     std::stable_sort(s.m_lineComments.begin(), s.m_lineComments.end(),
-                     [](const auto &a, const auto &b) { return a.size() > b.size(); });
+        [](const auto &a, const auto &b) { return a.size() > b.size(); });
     for (int c = 0; c < 256; ++c)
         if (c == ' ' || c == '\t')
             s.m_flags[c] |= THlScript::Blank;
@@ -685,7 +696,7 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
     m_s.reset(new THlScript);
     THlScript &s = *m_s;
     for (const auto &p : kPredefined)
-        s.m_classes.push_back({QString::fromLatin1(p.name), p.effect});
+        s.m_classes.push_back({ QString::fromLatin1(p.name), p.effect });
     s.m_classes[THlScript::Default].used = true;
     for (int c = 0; c < 256; ++c) {
         const bool letter
@@ -744,14 +755,29 @@ std::shared_ptr<THlScript> THlCompiler::Run(const QByteArray &text, THlCompileEr
         case None:
             ok = Fail(QStringLiteral("text before the first section"));
             break;
-        case Language: ok = LanguageLine(line, fields); break;
-        case Words: ok = WordLine(fields); break;
-        case KwTables: ok = KwTableLine(fields); break;
-        case Tokens: ok = TokenLine(fields); break;
-        case Map: ok = MapLine(fields); break;
-        case Effects: ok = EffectLine(fields); break;
-        case Containers: ok = ContainerLine(fields); break;
-        case Ignored: break;
+        case Language:
+            ok = LanguageLine(line, fields);
+            break;
+        case Words:
+            ok = WordLine(fields);
+            break;
+        case KwTables:
+            ok = KwTableLine(fields);
+            break;
+        case Tokens:
+            ok = TokenLine(fields);
+            break;
+        case Map:
+            ok = MapLine(fields);
+            break;
+        case Effects:
+            ok = EffectLine(fields);
+            break;
+        case Containers:
+            ok = ContainerLine(fields);
+            break;
+        case Ignored:
+            break;
         }
     }
     if (ok && m_inComment) {
@@ -796,13 +822,13 @@ std::shared_ptr<const THlScript> THlScript::Compile(const QByteArray &text, THlC
     return c.Run(text, error);
 }
 
-std::shared_ptr<const THlScript> THlScript::CompileFile(const QString &fileName,
-                                                        THlCompileError *error)
+std::shared_ptr<const THlScript> THlScript::CompileFile(
+    const QString &fileName, THlCompileError *error)
 {
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = {0, QStringLiteral("Cannot open file %1").arg(fileName)};
+            *error = { 0, QStringLiteral("Cannot open file %1").arg(fileName) };
         return nullptr;
     }
     return Compile(f.readAll(), error);
@@ -810,8 +836,8 @@ std::shared_ptr<const THlScript> THlScript::CompileFile(const QString &fileName,
 
 std::shared_ptr<const THlScript> THlScript::PlainText()
 {
-    static const std::shared_ptr<const THlScript> plain =
-        Compile("%%language\nName = 'Plain Text'\n", nullptr);
+    static const std::shared_ptr<const THlScript> plain
+        = Compile("%%language\nName = 'Plain Text'\n", nullptr);
     return plain;
 }
 
@@ -932,8 +958,7 @@ int THlScript::ScanNumber(const char *text, int pos, int length) const
             return -1;
         return j;
     }
-    if ((f & NumQuoted) && pos + 1 < length && text[pos + 1] == '\''
-        && strchr("hHbBdDoOaA", c)) {
+    if ((f & NumQuoted) && pos + 1 < length && text[pos + 1] == '\'' && strchr("hHbBdDoOaA", c)) {
         const int close = [&] {
             for (int j = pos + 2; j < length; ++j)
                 if (text[j] == '\'')
@@ -970,7 +995,7 @@ int THlScript::ScanString(const char *text, int pos, int length, const TPair &ru
 
 // Inside a container from pos; returns where it ends (length when it goes on).
 int THlScript::ScanContainer(const char *text, int pos, int length, int index, bool nameDone,
-                             int &state, uint8_t *classes) const
+    int &state, uint8_t *classes) const
 {
     const TContainer &c = m_containers[size_t(index)];
     int i = pos;
@@ -1057,17 +1082,15 @@ uint8_t THlScript::StyleLine(const char *text, int length, int &state, uint8_t *
         pos = first;
         if (!m_preprocessor.empty() && StartsWith(text + first, length - first, m_preprocessor))
             preprocessor = true;
-        else if (m_labelForm != LabelNone && first < length
-                 && (first == 0 || m_labelIndented)
-                 && (m_flags[uint8_t(text[first])] & WordStart)) {
+        else if (m_labelForm != LabelNone && first < length && (first == 0 || m_labelIndented)
+            && (m_flags[uint8_t(text[first])] & WordStart)) {
             int j = first + 1;
             while (j < length && (m_flags[uint8_t(text[j])] & WordChar))
                 ++j;
             if (j < length && text[j] == ':') {
                 Fill(classes, first, j + 1, m_labelCls);
                 pos = j + 1;
-            } else if (m_labelForm == LabelColumn1 && first == 0
-                       && LookupWord(text, j) < 0) {
+            } else if (m_labelForm == LabelColumn1 && first == 0 && LookupWord(text, j) < 0) {
                 Fill(classes, 0, j, m_labelCls);
                 pos = j;
             }

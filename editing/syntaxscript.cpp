@@ -7,47 +7,48 @@
 #include <QFile>
 #include <QSaveFile>
 
-namespace keldo {
-
-namespace {
-
-// The lines of a file as bytes, whatever their line ends (CR LF, LF or CR).
-bool ReadLines(const QString &fileName, QList<QByteArray> &lines)
+namespace keldo
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray all = f.readAll();
-    lines.clear();
-    qsizetype start = 0;
-    const qsizetype n = all.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = all[i];
-        if (c != '\n' && c != '\r')
-            continue;
-        lines.append(all.mid(start, i - start));
-        if (c == '\r' && i + 1 < n && all[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+
+namespace
+{
+
+    // The lines of a file as bytes, whatever their line ends (CR LF, LF or CR).
+    bool ReadLines(const QString &fileName, QList<QByteArray> &lines)
+    {
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray all = f.readAll();
+        lines.clear();
+        qsizetype start = 0;
+        const qsizetype n = all.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = all[i];
+            if (c != '\n' && c != '\r')
+                continue;
+            lines.append(all.mid(start, i - start));
+            if (c == '\r' && i + 1 < n && all[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+        if (start < n)
+            lines.append(all.mid(start));
+        return true;
     }
-    if (start < n)
-        lines.append(all.mid(start));
-    return true;
-}
 
-// configpath + name as it exists on disk, or empty.
-QString Existing(const QString &configpath, const QString &name)
-{
-    if (name.isEmpty())
-        return {};
-    return ResolveExistingPath(configpath + NativeSeparators(name));
-}
+    // configpath + name as it exists on disk, or empty.
+    QString Existing(const QString &configpath, const QString &name)
+    {
+        if (name.isEmpty())
+            return {};
+        return ResolveExistingPath(configpath + NativeSeparators(name));
+    }
 
 } // namespace
 
 TSyntaxBuildResult BuildSyntaxScript(const QString &configpath, const TSyntaxFileNames &names,
-                                     const QString &languageName, bool withMacros,
-                                     const QString &macroFile)
+    const QString &languageName, bool withMacros, const QString &macroFile)
 {
     TSyntaxBuildResult r;
     const QString prolog = Existing(configpath, names.prolog);
@@ -55,8 +56,8 @@ TSyntaxBuildResult BuildSyntaxScript(const QString &configpath, const TSyntaxFil
     const QString epilog = Existing(configpath, names.epilog);
     if (prolog.isEmpty() || dictionary.isEmpty() || epilog.isEmpty()) {
         r.error = QStringLiteral("Syntax error, Prolog: ") + names.prolog
-                  + QStringLiteral(", Dictionary: ") + names.dictionary
-                  + QStringLiteral(", Epilog: ") + names.epilog;
+            + QStringLiteral(", Dictionary: ") + names.dictionary + QStringLiteral(", Epilog: ")
+            + names.epilog;
         return r;
     }
 

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace keldo {
+namespace keldo
+{
 
 // The three syntax defining files of one syntax, relative to configpath.
 struct TSyntaxFileNames {
@@ -17,9 +18,9 @@ struct TSyntaxBuildResult {
     // When !ok: "Syntax error, Prolog: ..., Dictionary: ..., Epilog: ..." for missing
     // or unnamed files, or "Unable to write to <file>" when the script cannot be written.
     QString error;
-    bool writeFailed = false;     // the error is the file system's, not a missing file
-    bool caseSensitive = false;   // the case flag, set once the three files exist
-    QString scriptFile;           // configpath + "$cmn.scr", valid when ok
+    bool writeFailed = false; // the error is the file system's, not a missing file
+    bool caseSensitive = false; // the case flag, set once the three files exist
+    QString scriptFile; // configpath + "$cmn.scr", valid when ok
 };
 
 // The name of the generated script in configpath.
@@ -30,8 +31,7 @@ inline constexpr const char *kSyntaxScriptName = "$cmn.scr";
 // CR LF. Nothing is written when a name is empty or its file is missing.
 // macroFile is a full name (configpath + stem + ".mac").
 TSyntaxBuildResult BuildSyntaxScript(const QString &configpath, const TSyntaxFileNames &names,
-                                     const QString &languageName, bool withMacros,
-                                     const QString &macroFile);
+    const QString &languageName, bool withMacros, const QString &macroFile);
 
 // The case scan of a dictionary: true when its first line that mentions "case" outside
 // a comment does not contain "_insensitive". False for a missing file.

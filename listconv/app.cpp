@@ -1,4 +1,5 @@
-// The listconv program as a function: parse, read the listing into the tables, write the error file.
+// The listconv program as a function: parse, read the listing into the tables, write the error
+// file.
 #include "listconv/app.h"
 
 #include "listconv/commandline.h"
@@ -11,65 +12,69 @@
 #include <random>
 #include <system_error>
 
-namespace listconv {
-
-namespace {
-
-namespace fs = std::filesystem;
-
-bool CanOpen(const std::string &path)
+namespace listconv
 {
-    std::error_code ec;
-    if (path.empty() || fs::is_directory(path, ec))
-        return false;
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    std::fclose(f);
-    return true;
-}
 
-void PrintLine(std::FILE *out, std::string_view text)
+namespace
 {
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fputc('\n', out);
-}
 
-void WaitForEnter(std::FILE *in)
-{
-    if (!in)
-        return;
-    for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) {
+    namespace fs = std::filesystem;
+
+    bool CanOpen(const std::string &path)
+    {
+        std::error_code ec;
+        if (path.empty() || fs::is_directory(path, ec))
+            return false;
+        std::FILE *f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return false;
+        std::fclose(f);
+        return true;
     }
-}
 
-std::string Reason(int error) { return error ? std::strerror(error) : "unknown error"; }
+    void PrintLine(std::FILE *out, std::string_view text)
+    {
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fputc('\n', out);
+    }
 
-// Fills the tables from the file; false with a reason when reading fails.
-bool ReadListing(const std::string &path, TMessageTables &tables, std::string &reason)
-{
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        reason = Reason(errno);
-        return false;
+    void WaitForEnter(std::FILE *in)
+    {
+        if (!in)
+            return;
+        for (int c = std::fgetc(in); c != EOF && c != '\n'; c = std::fgetc(in)) { }
     }
-    int readError = 0;
-    TLineReader reader([&](char *p, std::size_t n) -> std::size_t {
-        const std::size_t got = std::fread(p, 1, n, f);
-        if (got == 0 && std::ferror(f))
-            readError = errno ? errno : EIO;
-        return got;
-    });
-    std::string_view line;
-    while (reader.Next(line))
-        tables.AddLine(line);
-    std::fclose(f);
-    if (readError) {
-        reason = Reason(readError);
-        return false;
+
+    std::string Reason(int error)
+    {
+        return error ? std::strerror(error) : "unknown error";
     }
-    return true;
-}
+
+    // Fills the tables from the file; false with a reason when reading fails.
+    bool ReadListing(const std::string &path, TMessageTables &tables, std::string &reason)
+    {
+        std::FILE *f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            reason = Reason(errno);
+            return false;
+        }
+        int readError = 0;
+        TLineReader reader([&](char *p, std::size_t n) -> std::size_t {
+            const std::size_t got = std::fread(p, 1, n, f);
+            if (got == 0 && std::ferror(f))
+                readError = errno ? errno : EIO;
+            return got;
+        });
+        std::string_view line;
+        while (reader.Next(line))
+            tables.AddLine(line);
+        std::fclose(f);
+        if (readError) {
+            reason = Reason(readError);
+            return false;
+        }
+        return true;
+    }
 
 } // namespace
 
@@ -88,8 +93,8 @@ bool WriteFileReplacing(const std::string &path, const std::string &contents, st
     fs::path temp;
     for (int attempt = 0; attempt < 100 && !f; ++attempt) {
         char name[40];
-        std::snprintf(name, sizeof name, ".listconv-%016llx.tmp",
-                      static_cast<unsigned long long>(random()));
+        std::snprintf(
+            name, sizeof name, ".listconv-%016llx.tmp", static_cast<unsigned long long>(random()));
         temp = dir / name;
         errno = 0;
         f = std::fopen(temp.string().c_str(), "wbx");

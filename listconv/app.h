@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace listconv {
+namespace listconv
+{
 
 // Exit code when the input cannot be read or the error file cannot be written.
 inline constexpr int kIoFailure = 1;

@@ -1,19 +1,21 @@
 // Command line of listconv: usage text, parameter checks and defaults.
 #include "listconv/commandline.h"
 
-namespace listconv {
-
-namespace {
-
-constexpr std::string_view kHelpHint = "use -? for help";
-
-TCommandLine Failure(std::string first)
+namespace listconv
 {
-    TCommandLine c;
-    c.action = TAction::Fail;
-    c.lines = {std::move(first), std::string(kHelpHint)};
-    return c;
-}
+
+namespace
+{
+
+    constexpr std::string_view kHelpHint = "use -? for help";
+
+    TCommandLine Failure(std::string first)
+    {
+        TCommandLine c;
+        c.action = TAction::Fail;
+        c.lines = { std::move(first), std::string(kHelpHint) };
+        return c;
+    }
 
 } // namespace
 
@@ -67,8 +69,8 @@ bool ParseDecimal(std::string_view text, long long &value)
     return true;
 }
 
-TCommandLine ParseCommandLine(const std::vector<std::string> &args,
-                              const std::function<bool(const std::string &)> &canOpen)
+TCommandLine ParseCommandLine(
+    const std::vector<std::string> &args, const std::function<bool(const std::string &)> &canOpen)
 {
     if (!args.empty() && args[0] == "-?") {
         TCommandLine c;

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-namespace listconv {
+namespace listconv
+{
 
 enum class TAction {
     Usage, // print UsageText() and end
@@ -33,8 +34,8 @@ struct TCommandLine {
 
 // args are the parameters without the program name; canOpen tells whether a file can be
 // opened for reading.
-TCommandLine ParseCommandLine(const std::vector<std::string> &args,
-                              const std::function<bool(const std::string &)> &canOpen);
+TCommandLine ParseCommandLine(
+    const std::vector<std::string> &args, const std::function<bool(const std::string &)> &canOpen);
 
 const std::vector<std::string_view> &UsageText();
 

@@ -1,4 +1,5 @@
-// Line conversion of listconv: turns one listing or map line into a message, and collects the tables.
+// Line conversion of listconv: turns one listing or map line into a message, and collects the
+// tables.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-namespace listconv {
+namespace listconv
+{
 
 enum class TToolFamily { Keil51, Iar };
 enum class TInputKind { C, Asm, Link };
@@ -29,10 +31,11 @@ struct TConversion {
 // Returns an empty string when the line does not start as that kind requires.
 // lineNumber is the line's number in the input; only map messages use it.
 std::string ConvertLine(const TConversion &conversion, std::string_view line, TMessageKind flag,
-                        std::int32_t lineNumber);
+    std::int32_t lineNumber);
 
 // The error and warning tables filled line by line, with the input's line counter.
-class TMessageTables {
+class TMessageTables
+{
 public:
     TMessageTables(TConversion conversion, long long maxError, long long maxWarnings);
 

@@ -1,4 +1,5 @@
-// Line reader of listconv: a large buffer searched with memchr, long lines cut without copying them.
+// Line reader of listconv: a large buffer searched with memchr, long lines cut without copying
+// them.
 #include "listconv/linereader.h"
 
 #include "listconv/convert.h"
@@ -7,21 +8,24 @@
 #include <cstring>
 #include <utility>
 
-namespace listconv {
-
-namespace {
-
-std::string_view Seen(const char *p, std::size_t n)
+namespace listconv
 {
-    if (n > 0 && p[n - 1] == '\r')
-        --n;
-    return {p, std::min(n, kMaxLineLength)};
-}
+
+namespace
+{
+
+    std::string_view Seen(const char *p, std::size_t n)
+    {
+        if (n > 0 && p[n - 1] == '\r')
+            --n;
+        return { p, std::min(n, kMaxLineLength) };
+    }
 
 } // namespace
 
 TLineReader::TLineReader(TSource source, std::size_t bufferSize)
-    : m_source(std::move(source)), m_buffer(std::max<std::size_t>(bufferSize, 4 * kMaxLineLength))
+    : m_source(std::move(source))
+    , m_buffer(std::max<std::size_t>(bufferSize, 4 * kMaxLineLength))
 {
 }
 

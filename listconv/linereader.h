@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
-namespace listconv {
+namespace listconv
+{
 
 // Lines end at LF; a CR just before it (listings written on Windows) is not part of the line.
 // Only the first kMaxLineLength characters of a line are handed out, the rest is skipped.
-class TLineReader {
+class TLineReader
+{
 public:
     // Fills up to n bytes at p and returns how many; 0 means the end of the input (or an error,
     // which the owner of the source checks).

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace keldo {
+namespace keldo
+{
 
 // How the bytes of a file map to characters. A file that is valid UTF-8 is UTF-8; any
 // other file is read with the 8-bit code page that the caller's setting names.

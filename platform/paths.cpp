@@ -4,12 +4,22 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace keldo {
+namespace keldo
+{
 
-QChar PathSep() { return QDir::separator(); }
-QString PathSepStr() { return QString(QDir::separator()); }
+QChar PathSep()
+{
+    return QDir::separator();
+}
+QString PathSepStr()
+{
+    return QString(QDir::separator());
+}
 
-static bool IsSep(QChar c) { return c == u'/' || c == u'\\'; }
+static bool IsSep(QChar c)
+{
+    return c == u'/' || c == u'\\';
+}
 
 QString NativeSeparators(const QString &name)
 {
@@ -65,14 +75,13 @@ QString ResolveExistingPath(const QString &name)
         const QString &part = parts[i];
         const QString base = current.isEmpty() ? QStringLiteral(".") : current;
         QString next = current.isEmpty() ? part : WithTrailingSep(current) + part;
-        if (part == QLatin1String(".") || part == QLatin1String("..")
-            || QFileInfo::exists(next)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(next)) {
             current = next;
             continue;
         }
         QDir dir(base);
-        const QStringList entries =
-            dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList entries
+            = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString match;
         for (const QString &e : entries) {
             if (e.compare(part, Qt::CaseInsensitive) == 0) {

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace keldo {
+namespace keldo
+{
 
 // The native separator ("/" here) as a character and a string.
 QChar PathSep();
@@ -28,7 +29,7 @@ QString ResolveExistingPath(const QString &name);
 QString ResolvePathOrSelf(const QString &name);
 // True when ResolveExistingPath finds the name.
 bool PathExists(const QString &name);
-bool FileExistsCI(const QString &name);  // an existing regular file
+bool FileExistsCI(const QString &name); // an existing regular file
 
 // Case-insensitive equality of two file names as the program compares them.
 bool SameFileName(const QString &a, const QString &b);

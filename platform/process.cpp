@@ -20,37 +20,42 @@
 #include <windows.h>
 #endif
 
-namespace keldo {
+namespace keldo
+{
 
-namespace {
+namespace
+{
 
-// How often a stopped run looks whether its group is gone.
-constexpr int kGroupPollMs = 20;
+    // How often a stopped run looks whether its group is gone.
+    constexpr int kGroupPollMs = 20;
 
 #ifdef Q_OS_UNIX
-constexpr int kSigTerm = SIGTERM;
-constexpr int kSigKill = SIGKILL;
+    constexpr int kSigTerm = SIGTERM;
+    constexpr int kSigKill = SIGKILL;
 #else
-constexpr int kSigTerm = 15;
-constexpr int kSigKill = 9;
+    constexpr int kSigTerm = 15;
+    constexpr int kSigKill = 9;
 #endif
 
 #ifdef Q_OS_UNIX
-// True while any member of the group is left (zombies count until reaped).
-bool GroupAlive(qint64 group)
-{
-    return group > 1 && (::kill(pid_t(-group), 0) == 0 || errno == EPERM);
-}
+    // True while any member of the group is left (zombies count until reaped).
+    bool GroupAlive(qint64 group)
+    {
+        return group > 1 && (::kill(pid_t(-group), 0) == 0 || errno == EPERM);
+    }
 #else
-bool GroupAlive(qint64)
-{
-    return false;
-}
+    bool GroupAlive(qint64)
+    {
+        return false;
+    }
 #endif
 
 } // namespace
 
-TProcess::TProcess(QObject *parent) : QObject(parent) { }
+TProcess::TProcess(QObject *parent)
+    : QObject(parent)
+{
+}
 
 TProcess::~TProcess()
 {
@@ -85,9 +90,9 @@ bool TProcess::Start(const TProcessStart &start)
     const TShowMode show = start.show;
     m_proc->setCreateProcessArgumentsModifier([show](QProcess::CreateProcessArguments *args) {
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = show == TShowMode::Minimized   ? SW_SHOWMINIMIZED
-                                         : show == TShowMode::Maximized ? SW_SHOWMAXIMIZED
-                                                                        : SW_SHOWNORMAL;
+        args->startupInfo->wShowWindow = show == TShowMode::Minimized ? SW_SHOWMINIMIZED
+            : show == TShowMode::Maximized                            ? SW_SHOWMAXIMIZED
+                                                                      : SW_SHOWNORMAL;
     });
 #endif
 
@@ -141,7 +146,6 @@ void TProcess::KillGroup(int signal)
         m_proc->kill();
 #endif
 }
-
 
 int TProcess::WaitForEnd()
 {
@@ -220,15 +224,16 @@ int RunProcess(const TProcessStart &start, QString *error)
     return proc.WaitForEnd();
 }
 
-namespace {
-
-QString ProgramPath(const QString &file)
+namespace
 {
-    const QString native = NativeSeparators(file);
-    if (!native.contains(PathSep()))
-        return native;
-    return ResolvePathOrSelf(native);
-}
+
+    QString ProgramPath(const QString &file)
+    {
+        const QString native = NativeSeparators(file);
+        if (!native.contains(PathSep()))
+            return native;
+        return ResolvePathOrSelf(native);
+    }
 
 } // namespace
 
@@ -255,8 +260,8 @@ TDocumentAction DocumentAction(const QString &file)
                                                   : TDocumentAction::DesktopHandler;
 }
 
-bool RunDocumentCore(const QString &file, const QStringList &args, const QString &dir,
-                     TDocumentAction *action)
+bool RunDocumentCore(
+    const QString &file, const QStringList &args, const QString &dir, TDocumentAction *action)
 {
     const TDocumentAction what = DocumentAction(file);
     if (action)

@@ -7,23 +7,25 @@
 
 class QProcess;
 
-namespace keldo {
+namespace keldo
+{
 
 // How the started program's window is shown (the #WINMIN/#WINMAX directives). Only
 // Windows can hand this to the new process; elsewhere it is carried but has no effect.
 enum class TShowMode { Normal, Minimized, Maximized };
 
 struct TProcessStart {
-    QString program;         // a name searched in PATH, or a path
-    QStringList arguments;   // handed over as they are: no shell, no re-splitting
-    QString workDir;         // empty: the editor's own current directory
+    QString program; // a name searched in PATH, or a path
+    QStringList arguments; // handed over as they are: no shell, no re-splitting
+    QString workDir; // empty: the editor's own current directory
     TShowMode show = TShowMode::Normal;
 };
 
 // One started program. The child gets its own process group (and session), so Stop()
 // ends everything it started; its standard input is the null device and its output
 // goes where the editor's goes (nothing is captured).
-class TProcess : public QObject {
+class TProcess : public QObject
+{
     Q_OBJECT
 public:
     explicit TProcess(QObject *parent = nullptr);
@@ -38,7 +40,7 @@ public:
     int WaitForEnd();
 
     bool IsRunning() const;
-    qint64 ProcessId() const;   // 0 when not running
+    qint64 ProcessId() const; // 0 when not running
     QString ErrorString() const;
     bool WasStopped() const { return m_stopped; }
     // The application quit while WaitForEnd waited; the program may still run.
@@ -51,13 +53,13 @@ public:
 signals:
     void Started();
     void Finished(int exitCode);
-    void StopRequested(int graceMs);   // internal: wakes a running wait
+    void StopRequested(int graceMs); // internal: wakes a running wait
 
 private:
     void KillGroup(int signal);
 
     QProcess *m_proc = nullptr;
-    qint64 m_group = 0;         // process group of the child (its pid)
+    qint64 m_group = 0; // process group of the child (its pid)
     bool m_stopped = false;
     bool m_abandoned = false;
     int m_graceMs = 1500;
@@ -72,7 +74,7 @@ int RunProcess(const TProcessStart &start, QString *error = nullptr);
 // The shell helper RunAndWait: starts file with args in dir, waits with the event loop
 // running, returns the exit code or -1 when the start fails.
 int RunAndWait(const QString &file, const QStringList &args = {}, const QString &dir = {},
-               TShowMode show = TShowMode::Normal);
+    TShowMode show = TShowMode::Normal);
 
 // What RunDocument does with a name: programs and scripts (executable files, or names
 // found in PATH) are started directly; anything else is a document for the desktop's
@@ -84,6 +86,6 @@ TDocumentAction DocumentAction(const QString &file);
 // a document is not touched and gives false with action DesktopHandler, for the caller
 // to hand on. action may be null.
 bool RunDocumentCore(const QString &file, const QStringList &args, const QString &dir,
-                     TDocumentAction *action = nullptr);
+    TDocumentAction *action = nullptr);
 
 } // namespace keldo

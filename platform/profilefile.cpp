@@ -5,54 +5,60 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace keldo {
-
-namespace {
-
-constexpr int kMaxValue = 1023;  // what a 1024-byte read buffer can hold
-
-QString DecodeLine(const QByteArray &raw)
+namespace keldo
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8(raw);
-    if (!utf8.hasError())
-        return s;
-    return QString::fromLatin1(raw);
-}
 
-bool SameName(const QString &a, const QString &b)
+namespace
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
 
-QString CookValue(const QString &raw)
-{
-    QString v = raw.trimmed();
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    if (v.size() > kMaxValue)
-        v.truncate(kMaxValue);
-    return v;
-}
+    constexpr int kMaxValue = 1023; // what a 1024-byte read buffer can hold
 
-// A line break in a name would split its line, a "]" end a section header early and a
-// "=" end a key: such names are written, and looked up, with those characters replaced.
-QString OneLineName(const QString &name, bool section)
-{
-    QString n = name;
-    n.replace(u'\r', u' ').replace(u'\n', u' ');
-    if (section)
-        n.replace(u']', u')');
-    else
-        n.replace(u'=', u' ');
-    return n;
-}
+    QString DecodeLine(const QByteArray &raw)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString s = utf8(raw);
+        if (!utf8.hasError())
+            return s;
+        return QString::fromLatin1(raw);
+    }
+
+    bool SameName(const QString &a, const QString &b)
+    {
+        return a.compare(b, Qt::CaseInsensitive) == 0;
+    }
+
+    QString CookValue(const QString &raw)
+    {
+        QString v = raw.trimmed();
+        if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
+            v = v.mid(1, v.size() - 2);
+        if (v.size() > kMaxValue)
+            v.truncate(kMaxValue);
+        return v;
+    }
+
+    // A line break in a name would split its line, a "]" end a section header early and a
+    // "=" end a key: such names are written, and looked up, with those characters replaced.
+    QString OneLineName(const QString &name, bool section)
+    {
+        QString n = name;
+        n.replace(u'\r', u' ').replace(u'\n', u' ');
+        if (section)
+            n.replace(u']', u')');
+        else
+            n.replace(u'=', u' ');
+        return n;
+    }
 
 } // namespace
 
-TProfileFile::TProfileFile() : m_sections(1) {}
+TProfileFile::TProfileFile()
+    : m_sections(1)
+{
+}
 
-TProfileFile::TProfileFile(const QString &fileName) : m_fileName(fileName)
+TProfileFile::TProfileFile(const QString &fileName)
+    : m_fileName(fileName)
 {
     Reload();
 }
@@ -60,7 +66,7 @@ TProfileFile::TProfileFile(const QString &fileName) : m_fileName(fileName)
 void TProfileFile::Reload()
 {
     m_sections.clear();
-    m_sections.push_back(Section{});  // lines before the first header
+    m_sections.push_back(Section {}); // lines before the first header
     m_modified = false;
     m_readFailed = false;
     QFile f(m_fileName);
@@ -79,7 +85,7 @@ void TProfileFile::Reload()
 void TProfileFile::Parse(const QByteArray &data)
 {
     m_sections.clear();
-    m_sections.push_back(Section{});  // lines before the first header
+    m_sections.push_back(Section {}); // lines before the first header
     qsizetype pos = 0;
     const qsizetype n = data.size();
     while (pos < n) {
@@ -137,8 +143,8 @@ const TProfileFile::Line *TProfileFile::FindKey(const Section &s, const QString 
     return nullptr;
 }
 
-QString TProfileFile::ReadString(const QString &section, const QString &key,
-                                 const QString &def) const
+QString TProfileFile::ReadString(
+    const QString &section, const QString &key, const QString &def) const
 {
     const Section *s = FindSection(section);
     if (!s)
@@ -239,7 +245,7 @@ QVector<QPair<QString, QString>> TProfileFile::ReadSectionValues(const QString &
     if (const Section *s = FindSection(section))
         for (const Line &l : s->lines)
             if (!l.key.isEmpty())
-                out.push_back({l.key, CookValue(l.value)});
+                out.push_back({ l.key, CookValue(l.value) });
     return out;
 }
 
@@ -330,26 +336,26 @@ TWriteResult TProfileFile::Save()
         return {};
     const QString failed = QStringLiteral("Unable to write to %1").arg(m_fileName);
     if (m_fileName.isEmpty() || m_readFailed)
-        return {failed};
+        return { failed };
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
-        return {failed};
+        return { failed };
     const QByteArray data = Serialise();
     if (f.write(data) != data.size() || !f.commit())
-        return {failed};
+        return { failed };
     m_modified = false;
     m_existed = true;
     return {};
 }
 
-QString TProfileFile::GetString(const QString &file, const QString &section, const QString &key,
-                                const QString &def)
+QString TProfileFile::GetString(
+    const QString &file, const QString &section, const QString &key, const QString &def)
 {
     return TProfileFile(file).ReadString(section, key, def);
 }
 
-TWriteResult TProfileFile::PutString(const QString &file, const QString &section,
-                                     const QString &key, const QString &value)
+TWriteResult TProfileFile::PutString(
+    const QString &file, const QString &section, const QString &key, const QString &value)
 {
     TProfileFile p(file);
     p.WriteString(section, key, value);

@@ -17,101 +17,109 @@
 #include <QSaveFile>
 #endif
 
-namespace keldo {
-
-namespace {
-
-constexpr char kBom[] = "\xEF\xBB\xBF";
-
-QString DisplayName(const QString &fileName)
+namespace keldo
 {
-    return QDir::toNativeSeparators(fileName);
-}
 
-TTextFileResult OpenFailed(const QString &fileName, const QString &detail)
+namespace
 {
-    TTextFileResult r;
-    r.kind = TTextFileResult::OpenFailed;
-    r.error = QStringLiteral("Cannot open file %1").arg(DisplayName(fileName));
-    r.detail = detail;
-    return r;
-}
 
-TTextFileResult CreateFailed(const QString &fileName, const QString &detail)
-{
-    TTextFileResult r;
-    r.kind = TTextFileResult::CreateFailed;
-    r.error = QStringLiteral("Cannot create file %1").arg(DisplayName(fileName));
-    r.detail = detail;
-    return r;
-}
+    constexpr char kBom[] = "\xEF\xBB\xBF";
 
-// Length of the UTF-8 sequence at p (size bytes left) and its code point; 0 when invalid.
-int DecodeUtf8Char(const unsigned char *p, qsizetype size, char32_t *cp)
-{
-    const unsigned char c = p[0];
-    if (c < 0x80) {
-        *cp = c;
-        return 1;
+    QString DisplayName(const QString &fileName)
+    {
+        return QDir::toNativeSeparators(fileName);
     }
-    int len;
-    char32_t v;
-    char32_t min;
-    if ((c & 0xE0) == 0xC0) {
-        len = 2; v = c & 0x1F; min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-        len = 3; v = c & 0x0F; min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-        len = 4; v = c & 0x07; min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (size < len)
-        return 0;
-    for (int i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        v = (v << 6) | (p[i] & 0x3F);
-    }
-    if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return 0;
-    *cp = v;
-    return len;
-}
 
-TLineEnd FirstLineEnd(QByteArrayView bytes, TLineEnd none)
-{
-    const char *p = bytes.data();
-    const char *end = p + bytes.size();
-    for (; p < end; ++p) {
-        if (*p == '\n')
-            return TLineEnd::LF;
-        if (*p == '\r')
-            return (p + 1 < end && p[1] == '\n') ? TLineEnd::CRLF : TLineEnd::CR;
+    TTextFileResult OpenFailed(const QString &fileName, const QString &detail)
+    {
+        TTextFileResult r;
+        r.kind = TTextFileResult::OpenFailed;
+        r.error = QStringLiteral("Cannot open file %1").arg(DisplayName(fileName));
+        r.detail = detail;
+        return r;
     }
-    return none;
-}
 
-// Line and column (from 1, in characters) of a byte offset into UTF-8 text.
-void LineAndColumn(QByteArrayView utf8, qsizetype offset, qint64 *line, qint64 *column)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
-    qint64 l = 1;
-    qint64 c = 1;
-    for (qsizetype i = 0; i < offset; ++i) {
-        const unsigned char b = p[i];
-        if (b == '\n' || (b == '\r' && !(i + 1 < utf8.size() && p[i + 1] == '\n'))) {
-            ++l;
-            c = 1;
-        } else if (b == '\r') {
-            // the CR of a CRLF: the LF ends the line
-        } else if ((b & 0xC0) != 0x80) {
-            ++c;
+    TTextFileResult CreateFailed(const QString &fileName, const QString &detail)
+    {
+        TTextFileResult r;
+        r.kind = TTextFileResult::CreateFailed;
+        r.error = QStringLiteral("Cannot create file %1").arg(DisplayName(fileName));
+        r.detail = detail;
+        return r;
+    }
+
+    // Length of the UTF-8 sequence at p (size bytes left) and its code point; 0 when invalid.
+    int DecodeUtf8Char(const unsigned char *p, qsizetype size, char32_t *cp)
+    {
+        const unsigned char c = p[0];
+        if (c < 0x80) {
+            *cp = c;
+            return 1;
         }
+        int len;
+        char32_t v;
+        char32_t min;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2;
+            v = c & 0x1F;
+            min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3;
+            v = c & 0x0F;
+            min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4;
+            v = c & 0x07;
+            min = 0x10000;
+        } else {
+            return 0;
+        }
+        if (size < len)
+            return 0;
+        for (int i = 1; i < len; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return 0;
+            v = (v << 6) | (p[i] & 0x3F);
+        }
+        if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+            return 0;
+        *cp = v;
+        return len;
     }
-    *line = l;
-    *column = c;
-}
+
+    TLineEnd FirstLineEnd(QByteArrayView bytes, TLineEnd none)
+    {
+        const char *p = bytes.data();
+        const char *end = p + bytes.size();
+        for (; p < end; ++p) {
+            if (*p == '\n')
+                return TLineEnd::LF;
+            if (*p == '\r')
+                return (p + 1 < end && p[1] == '\n') ? TLineEnd::CRLF : TLineEnd::CR;
+        }
+        return none;
+    }
+
+    // Line and column (from 1, in characters) of a byte offset into UTF-8 text.
+    void LineAndColumn(QByteArrayView utf8, qsizetype offset, qint64 *line, qint64 *column)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+        qint64 l = 1;
+        qint64 c = 1;
+        for (qsizetype i = 0; i < offset; ++i) {
+            const unsigned char b = p[i];
+            if (b == '\n' || (b == '\r' && !(i + 1 < utf8.size() && p[i + 1] == '\n'))) {
+                ++l;
+                c = 1;
+            } else if (b == '\r') {
+                // the CR of a CRLF: the LF ends the line
+            } else if ((b & 0xC0) != 0x80) {
+                ++c;
+            }
+        }
+        *line = l;
+        *column = c;
+    }
 
 } // namespace
 
@@ -184,12 +192,13 @@ void DecodeToUtf8(QByteArrayView bytes, const TTextFormat &format, const TUtf8Si
         const char32_t ch = CodePageChar(format.encoding, static_cast<unsigned char>(b));
         TSeq &q = seq[b];
         if (ch < 0x80) {
-            q = {1, {char(ch), 0, 0}};
+            q = { 1, { char(ch), 0, 0 } };
         } else if (ch < 0x800) {
-            q = {2, {char(0xC0 | (ch >> 6)), char(0x80 | (ch & 0x3F)), 0}};
+            q = { 2, { char(0xC0 | (ch >> 6)), char(0x80 | (ch & 0x3F)), 0 } };
         } else {
-            q = {3, {char(0xE0 | (ch >> 12)), char(0x80 | ((ch >> 6) & 0x3F)),
-                     char(0x80 | (ch & 0x3F))}};
+            q = { 3,
+                { char(0xE0 | (ch >> 12)), char(0x80 | ((ch >> 6) & 0x3F)),
+                    char(0x80 | (ch & 0x3F)) } };
         }
     }
     // Pieces of about 1 MB keep a large file from being held twice.
@@ -233,8 +242,9 @@ TTextFileResult EncodeFromUtf8(QByteArrayView utf8, const TTextFormat &format, Q
     // U+0000 itself); the pages hold nothing beyond it.
     std::vector<unsigned char> page(0x10000, 0);
     for (int b = 1; b < 256; ++b)
-        page[CodePageChar(format.encoding, static_cast<unsigned char>(b))] = static_cast<unsigned char>(b);
-    out->resize(utf8.size());  // never longer than its UTF-8 form
+        page[CodePageChar(format.encoding, static_cast<unsigned char>(b))]
+            = static_cast<unsigned char>(b);
+    out->resize(utf8.size()); // never longer than its UTF-8 form
     char *o = out->data();
     const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
     const qsizetype size = utf8.size();
@@ -256,7 +266,7 @@ TTextFileResult EncodeFromUtf8(QByteArrayView utf8, const TTextFormat &format, Q
             r.error = QStringLiteral("The character \"%1\" (U+%2) in line %3, column %4 cannot be "
                                      "written in %5. The file was not saved.")
                           .arg(QString::fromUcs4(&shown, 1),
-                               QString::number(uint(shown), 16).toUpper().rightJustified(4, u'0'))
+                              QString::number(uint(shown), 16).toUpper().rightJustified(4, u'0'))
                           .arg(r.line)
                           .arg(r.column)
                           .arg(EncodingName(format.encoding));
@@ -293,7 +303,7 @@ qsizetype DecodedUtf8Size(QByteArrayView bytes, const TTextFormat &format)
 }
 
 TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TTextFormat *format,
-                             const TUtf8Sink &sink, const TSizeHint &prepare)
+    const TUtf8Sink &sink, const TSizeHint &prepare)
 {
     const QFileInfo info(fileName);
     if (info.isDir())
@@ -316,24 +326,24 @@ TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TT
     return {};
 }
 
-TTextFileResult ReadTextFile(const QString &fileName, TTextEncoding fallback, QString *text,
-                             TTextFormat *format)
+TTextFileResult ReadTextFile(
+    const QString &fileName, TTextEncoding fallback, QString *text, TTextFormat *format)
 {
     QByteArray utf8;
-    const TTextFileResult r = LoadTextFile(fileName, fallback, format,
-                                           [&](const char *d, qsizetype n) { utf8.append(d, n); });
+    const TTextFileResult r = LoadTextFile(
+        fileName, fallback, format, [&](const char *d, qsizetype n) { utf8.append(d, n); });
     if (r.ok())
         *text = QString::fromUtf8(utf8);
     return r;
 }
 
-TTextFileResult SaveTextFile(const QString &fileName, QByteArrayView utf8,
-                             const TTextFormat &format)
+TTextFileResult SaveTextFile(
+    const QString &fileName, QByteArrayView utf8, const TTextFormat &format)
 {
     if (format.encoding == TTextEncoding::Utf8) {
         // Written straight from the caller's buffer: no copy of a large text.
-        return WriteFileAtomic(fileName, {format.bom ? QByteArrayView(kBom, 3) : QByteArrayView(),
-                                          utf8});
+        return WriteFileAtomic(
+            fileName, { format.bom ? QByteArrayView(kBom, 3) : QByteArrayView(), utf8 });
     }
     QByteArray bytes;
     TTextFileResult r = EncodeFromUtf8(utf8, format, &bytes);
@@ -341,11 +351,11 @@ TTextFileResult SaveTextFile(const QString &fileName, QByteArrayView utf8,
         r.error = QStringLiteral("Cannot save %1: %2").arg(DisplayName(fileName), r.error);
         return r;
     }
-    return WriteFileAtomic(fileName, {bytes});
+    return WriteFileAtomic(fileName, { bytes });
 }
 
-TTextFileResult SaveTextFile(const QString &fileName, const QString &text,
-                             const TTextFormat &format)
+TTextFileResult SaveTextFile(
+    const QString &fileName, const QString &text, const TTextFormat &format)
 {
     const QByteArray utf8 = text.toUtf8();
     return SaveTextFile(fileName, QByteArrayView(utf8), format);
@@ -353,154 +363,157 @@ TTextFileResult SaveTextFile(const QString &fileName, const QString &text,
 
 #ifdef Q_OS_UNIX
 
-namespace {
-
-QString SysError(const char *step, int err)
+namespace
 {
-    return QStringLiteral("%1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(strerror(err)));
-}
 
-bool WriteAll(int fd, std::initializer_list<QByteArrayView> parts, int *err)
-{
-    for (QByteArrayView part : parts) {
-        const char *p = part.data();
-        qsizetype left = part.size();
-        while (left > 0) {
-            // Large writes in slices: some systems refuse single writes over 2 GB.
-            const size_t slice = size_t(std::min<qsizetype>(left, qsizetype(1) << 30));
-            const ssize_t n = ::write(fd, p, slice);
+    QString SysError(const char *step, int err)
+    {
+        return QStringLiteral("%1: %2").arg(
+            QLatin1String(step), QString::fromLocal8Bit(strerror(err)));
+    }
+
+    bool WriteAll(int fd, std::initializer_list<QByteArrayView> parts, int *err)
+    {
+        for (QByteArrayView part : parts) {
+            const char *p = part.data();
+            qsizetype left = part.size();
+            while (left > 0) {
+                // Large writes in slices: some systems refuse single writes over 2 GB.
+                const size_t slice = size_t(std::min<qsizetype>(left, qsizetype(1) << 30));
+                const ssize_t n = ::write(fd, p, slice);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    *err = errno;
+                    return false;
+                }
+                p += n;
+                left -= n;
+            }
+        }
+        return true;
+    }
+
+    // Follows symbolic links to the file that is really written. False on a loop.
+    bool ResolveTarget(QByteArray path, QByteArray *target, int *err)
+    {
+        for (int depth = 0; depth < 40; ++depth) {
+            struct stat st;
+            if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+                *target = path;
+                return true;
+            }
+            QByteArray link(qMax<qint64>(st.st_size, 255) + 1, Qt::Uninitialized);
+            const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
             if (n < 0) {
-                if (errno == EINTR)
-                    continue;
                 *err = errno;
                 return false;
             }
-            p += n;
-            left -= n;
+            link.resize(n);
+            if (!link.startsWith('/')) {
+                const qsizetype slash = path.lastIndexOf('/');
+                link.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+            }
+            path = link;
+        }
+        *err = ELOOP;
+        return false;
+    }
+
+    QByteArray DirOf(const QByteArray &path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        if (slash < 0)
+            return QByteArrayLiteral(".");
+        if (slash == 0)
+            return QByteArrayLiteral("/");
+        return path.left(slash);
+    }
+
+    QByteArray TempTemplate(const QByteArray &path)
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        const QByteArray base = slash >= 0 ? path.mid(slash + 1) : path;
+        return DirOf(path) + "/." + base + ".keldo-XXXXXX";
+    }
+
+    void SyncDir(const QByteArray &dir)
+    {
+        const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
         }
     }
-    return true;
-}
 
-// Follows symbolic links to the file that is really written. False on a loop.
-bool ResolveTarget(QByteArray path, QByteArray *target, int *err)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *target = path;
-            return true;
+    mode_t CurrentUmask()
+    {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }
+
+    qsizetype TotalSize(std::initializer_list<QByteArrayView> parts)
+    {
+        qsizetype n = 0;
+        for (QByteArrayView p : parts)
+            n += p.size();
+        return n;
+    }
+
+    // Writes the bytes to a temporary file beside the target and removes it: the space for
+    // an in-place rewrite is then there. Permission to create files there is not required.
+    bool CheckSpace(
+        const QByteArray &target, std::initializer_list<QByteArrayView> parts, QString *detail)
+    {
+        QByteArray tmp = TempTemplate(target);
+        const int fd = ::mkstemp(tmp.data());
+        if (fd < 0)
+            return errno == EACCES || errno == EPERM;
+        int err = 0;
+        bool ok = WriteAll(fd, parts, &err);
+        if (ok && ::fsync(fd) != 0) {
+            err = errno;
+            ok = false;
         }
-        QByteArray link(qMax<qint64>(st.st_size, 255) + 1, Qt::Uninitialized);
-        const ssize_t n = ::readlink(path.constData(), link.data(), size_t(link.size()));
-        if (n < 0) {
-            *err = errno;
-            return false;
+        if (::close(fd) != 0 && ok) {
+            err = errno;
+            ok = false;
         }
-        link.resize(n);
-        if (!link.startsWith('/')) {
-            const qsizetype slash = path.lastIndexOf('/');
-            link.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
-        }
-        path = link;
+        ::unlink(tmp.constData());
+        if (!ok)
+            *detail = SysError("checking free space", err);
+        return ok;
     }
-    *err = ELOOP;
-    return false;
-}
 
-QByteArray DirOf(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-QByteArray TempTemplate(const QByteArray &path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray base = slash >= 0 ? path.mid(slash + 1) : path;
-    return DirOf(path) + "/." + base + ".keldo-XXXXXX";
-}
-
-void SyncDir(const QByteArray &dir)
-{
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    TTextFileResult WriteInPlace(const QString &fileName, const QByteArray &target,
+        std::initializer_list<QByteArrayView> parts)
+    {
+        QString detail;
+        if (!CheckSpace(target, parts, &detail))
+            return CreateFailed(fileName, detail);
+        // No O_TRUNC: the old bytes stay until the new ones are written over them.
+        const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return CreateFailed(fileName, SysError("open", errno));
+        int err = 0;
+        if (!WriteAll(fd, parts, &err))
+            detail = SysError("write", err);
+        else if (::ftruncate(fd, off_t(TotalSize(parts))) != 0)
+            detail = SysError("truncate", errno);
+        else if (::fsync(fd) != 0)
+            detail = SysError("fsync", errno);
+        if (::close(fd) != 0 && detail.isEmpty())
+            detail = SysError("close", errno);
+        if (!detail.isEmpty())
+            return CreateFailed(fileName, detail);
+        return {};
     }
-}
-
-mode_t CurrentUmask()
-{
-    const mode_t m = ::umask(0);
-    ::umask(m);
-    return m;
-}
-
-qsizetype TotalSize(std::initializer_list<QByteArrayView> parts)
-{
-    qsizetype n = 0;
-    for (QByteArrayView p : parts)
-        n += p.size();
-    return n;
-}
-
-// Writes the bytes to a temporary file beside the target and removes it: the space for
-// an in-place rewrite is then there. Permission to create files there is not required.
-bool CheckSpace(const QByteArray &target, std::initializer_list<QByteArrayView> parts,
-                QString *detail)
-{
-    QByteArray tmp = TempTemplate(target);
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0)
-        return errno == EACCES || errno == EPERM;
-    int err = 0;
-    bool ok = WriteAll(fd, parts, &err);
-    if (ok && ::fsync(fd) != 0) {
-        err = errno;
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        err = errno;
-        ok = false;
-    }
-    ::unlink(tmp.constData());
-    if (!ok)
-        *detail = SysError("checking free space", err);
-    return ok;
-}
-
-TTextFileResult WriteInPlace(const QString &fileName, const QByteArray &target,
-                             std::initializer_list<QByteArrayView> parts)
-{
-    QString detail;
-    if (!CheckSpace(target, parts, &detail))
-        return CreateFailed(fileName, detail);
-    // No O_TRUNC: the old bytes stay until the new ones are written over them.
-    const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return CreateFailed(fileName, SysError("open", errno));
-    int err = 0;
-    if (!WriteAll(fd, parts, &err))
-        detail = SysError("write", err);
-    else if (::ftruncate(fd, off_t(TotalSize(parts))) != 0)
-        detail = SysError("truncate", errno);
-    else if (::fsync(fd) != 0)
-        detail = SysError("fsync", errno);
-    if (::close(fd) != 0 && detail.isEmpty())
-        detail = SysError("close", errno);
-    if (!detail.isEmpty())
-        return CreateFailed(fileName, detail);
-    return {};
-}
 
 } // namespace
 
-TTextFileResult WriteFileAtomic(const QString &fileName, std::initializer_list<QByteArrayView> parts)
+TTextFileResult WriteFileAtomic(
+    const QString &fileName, std::initializer_list<QByteArrayView> parts)
 {
     if (fileName.isEmpty())
         return CreateFailed(fileName, QStringLiteral("no file name"));
@@ -569,7 +582,8 @@ TTextFileResult WriteFileAtomic(const QString &fileName, std::initializer_list<Q
 
 #else
 
-TTextFileResult WriteFileAtomic(const QString &fileName, std::initializer_list<QByteArrayView> parts)
+TTextFileResult WriteFileAtomic(
+    const QString &fileName, std::initializer_list<QByteArrayView> parts)
 {
     const QFileInfo info(fileName);
     const QString target = info.isSymLink() ? info.symLinkTarget() : fileName;

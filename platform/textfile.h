@@ -8,7 +8,8 @@
 #include <QString>
 #include <functional>
 
-namespace keldo {
+namespace keldo
+{
 
 // The line end that new lines get. Existing line ends are never converted.
 enum class TLineEnd { LF, CRLF, CR };
@@ -19,8 +20,8 @@ TLineEnd NativeLineEnd();
 // What was read, so that saving writes the same kind of file back.
 struct TTextFormat {
     TTextEncoding encoding = TTextEncoding::Utf8;
-    bool bom = false;                     // UTF-8 only: the file starts with EF BB BF
-    TLineEnd lineEnd = NativeLineEnd();   // the first line end of the file
+    bool bom = false; // UTF-8 only: the file starts with EF BB BF
+    TLineEnd lineEnd = NativeLineEnd(); // the first line end of the file
     bool operator==(const TTextFormat &) const = default;
 };
 
@@ -28,8 +29,8 @@ struct TTextFormat {
 struct TTextFileResult {
     enum Kind { Ok, OpenFailed, CreateFailed, Unencodable };
     Kind kind = Ok;
-    QString error;    // ready to show: "Cannot open file %s", "Cannot create file %s", ...
-    QString detail;   // the system's reason, when there is one
+    QString error; // ready to show: "Cannot open file %s", "Cannot create file %s", ...
+    QString detail; // the system's reason, when there is one
     // Unencodable: the first character the code page cannot hold, line and column from 1.
     qint64 line = 0;
     qint64 column = 0;
@@ -70,18 +71,17 @@ qsizetype DecodedUtf8Size(QByteArrayView bytes, const TTextFormat &format);
 // when given, is called once with the text's UTF-8 size before the first piece (so a
 // buffer can be sized exactly). Failure: "Cannot open file <name>"; nothing is called.
 using TSizeHint = std::function<void(qsizetype utf8Size)>;
-TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback,
-                             TTextFormat *format, const TUtf8Sink &sink,
-                             const TSizeHint &prepare = {});
-TTextFileResult ReadTextFile(const QString &fileName, TTextEncoding fallback, QString *text,
-                             TTextFormat *format);
+TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TTextFormat *format,
+    const TUtf8Sink &sink, const TSizeHint &prepare = {});
+TTextFileResult ReadTextFile(
+    const QString &fileName, TTextEncoding fallback, QString *text, TTextFormat *format);
 
 // Encodes the text and writes it with WriteFileAtomic. Nothing on disk changes unless the
 // whole text could be encoded; failures say "Cannot create file <name>".
-TTextFileResult SaveTextFile(const QString &fileName, QByteArrayView utf8,
-                             const TTextFormat &format);
-TTextFileResult SaveTextFile(const QString &fileName, const QString &text,
-                             const TTextFormat &format);
+TTextFileResult SaveTextFile(
+    const QString &fileName, QByteArrayView utf8, const TTextFormat &format);
+TTextFileResult SaveTextFile(
+    const QString &fileName, const QString &text, const TTextFormat &format);
 
 // Replaces a file's contents with the concatenation of parts so that a crash or a full
 // disk leaves either the old file or the new one:
@@ -95,7 +95,7 @@ TTextFileResult SaveTextFile(const QString &fileName, const QString &text,
 // - a file without write permission, a directory or another non-regular file in place
 //   of the name, and a missing directory all fail without touching anything.
 // A new file gets the permissions 0666 less the umask.
-TTextFileResult WriteFileAtomic(const QString &fileName,
-                                std::initializer_list<QByteArrayView> parts);
+TTextFileResult WriteFileAtomic(
+    const QString &fileName, std::initializer_list<QByteArrayView> parts);
 
 } // namespace keldo

@@ -5,29 +5,31 @@
 
 #include <QFileInfo>
 
-namespace keldo {
-
-namespace {
-
-const QString kProject = QStringLiteral("PROJECT");
-const QString kLastFiles = QStringLiteral("LASTFILES");
-constexpr int kLastFilesRead = 20;
-
-// The text from the last dot of the file-name part on, as the extension is taken.
-QString ExtensionOf(const QString &fileName)
+namespace keldo
 {
-    const QString name = FileNamePart(fileName);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? QString() : name.mid(dot);
-}
 
-// The directory of a file as an absolute name with a trailing separator. A relative name
-// is taken against the current directory once, so the project does not move with it.
-QString AbsoluteDirOf(const QString &fileName)
+namespace
 {
-    const QString native = NativeSeparators(fileName);
-    return WithTrailingSep(NativeSeparators(QFileInfo(native).absolutePath()));
-}
+
+    const QString kProject = QStringLiteral("PROJECT");
+    const QString kLastFiles = QStringLiteral("LASTFILES");
+    constexpr int kLastFilesRead = 20;
+
+    // The text from the last dot of the file-name part on, as the extension is taken.
+    QString ExtensionOf(const QString &fileName)
+    {
+        const QString name = FileNamePart(fileName);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        return dot < 0 ? QString() : name.mid(dot);
+    }
+
+    // The directory of a file as an absolute name with a trailing separator. A relative name
+    // is taken against the current directory once, so the project does not move with it.
+    QString AbsoluteDirOf(const QString &fileName)
+    {
+        const QString native = NativeSeparators(fileName);
+        return WithTrailingSep(NativeSeparators(QFileInfo(native).absolutePath()));
+    }
 
 } // namespace
 
@@ -68,7 +70,12 @@ QString ValidateFileName(const QString &name)
     bool ok = !name.isEmpty();
     for (qsizetype i = 0; ok && i < name.size(); ++i) {
         switch (name[i].unicode()) {
-        case '<': case '>': case '"': case '[': case ']': case '|':
+        case '<':
+        case '>':
+        case '"':
+        case '[':
+        case ']':
+        case '|':
             ok = false;
         }
     }
@@ -83,7 +90,8 @@ QString ResolveProjectPath(const QString &name)
 TProjectResult ReadProjectFile(const QString &fileName, TProjectState &st)
 {
     TProjectResult r;
-    const QString notFound = QStringLiteral("Project file: ") + fileName + QStringLiteral(" not found");
+    const QString notFound
+        = QStringLiteral("Project file: ") + fileName + QStringLiteral(" not found");
     const QString invalid = ValidateFileName(fileName);
     if (!invalid.isEmpty()) {
         r.errors << invalid << notFound;
@@ -96,7 +104,8 @@ TProjectResult ReadProjectFile(const QString &fileName, TProjectState &st)
     }
     const TProfileFile pro(resolved);
     st.projtpath = AbsoluteDirOf(resolved);
-    st.projname = CutProjName(StripExtensions(pro.ReadString(kProject, QStringLiteral("Name")), false));
+    st.projname
+        = CutProjName(StripExtensions(pro.ReadString(kProject, QStringLiteral("Name")), false));
     st.projext = CutProjName(pro.ReadString(kProject, QStringLiteral("ProExt")));
     st.configfile = CutProjName(pro.ReadString(kProject, QStringLiteral("ConfigFile")));
     r.ok = !st.projname.isEmpty() && !st.projext.isEmpty();
@@ -123,15 +132,16 @@ TProjectResult WriteProjectFile(const QString &fileName, const TProjectState &st
     return r;
 }
 
-TProjectResult SaveProjectFile(const TProjectState &st,
-                               const std::function<bool(const QString &question)> &confirmOverwrite)
+TProjectResult SaveProjectFile(
+    const TProjectState &st, const std::function<bool(const QString &question)> &confirmOverwrite)
 {
     const QString name = ExpandProjName(st);
     const QString invalid = ValidateFileName(name);
     if (!invalid.isEmpty())
-        return TProjectResult{false, {invalid}};
+        return TProjectResult { false, { invalid } };
     if (FileExistsCI(name)
-        && !(confirmOverwrite && confirmOverwrite(QStringLiteral("Project file exists, Overwrite ?"))))
+        && !(confirmOverwrite
+            && confirmOverwrite(QStringLiteral("Project file exists, Overwrite ?"))))
         return {};
     return WriteProjectFile(name, st);
 }
@@ -162,9 +172,9 @@ QString StoredMemberName(const QString &relativeName)
 
 bool IsPlainTextName(const QString &fileName)
 {
-    static const QStringList plain = {QStringLiteral(".txt"), QStringLiteral(".me"),
-                                      QStringLiteral(".lst"), QStringLiteral(".ini"),
-                                      QStringLiteral(".jrn"), QStringLiteral(".diz")};
+    static const QStringList plain
+        = { QStringLiteral(".txt"), QStringLiteral(".me"), QStringLiteral(".lst"),
+              QStringLiteral(".ini"), QStringLiteral(".jrn"), QStringLiteral(".diz") };
     return plain.contains(ExtensionOf(fileName).toLower());
 }
 
@@ -189,10 +199,10 @@ TProjectResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &
     for (qsizetype i = 0; i < snap.files.size(); ++i)
         pro.WriteString(kLastFiles, QStringLiteral("F%1").arg(i + 1), snap.files[i].toUpper());
     pro.WriteString(kLastFiles, QStringLiteral("Tray"),
-                    snap.trayHeight <= 0 ? QStringLiteral("Close") : QStringLiteral("Open"));
+        snap.trayHeight <= 0 ? QStringLiteral("Close") : QStringLiteral("Open"));
     pro.WriteString(kLastFiles, QStringLiteral("Tree"),
-                    snap.treePanelWidth > snap.treeStripWidth + 10 ? QStringLiteral("Open")
-                                                                  : QStringLiteral("Close"));
+        snap.treePanelWidth > snap.treeStripWidth + 10 ? QStringLiteral("Open")
+                                                       : QStringLiteral("Close"));
     pro.WriteInteger(kLastFiles, QStringLiteral("TreeW"), snap.rememberedTreeW);
     const TWriteResult w = pro.Save();
     if (!w.ok())
@@ -218,7 +228,7 @@ TRestorePlan RestoreProjectState(const TProjectState &st)
             continue;
         const QString invalid = ValidateFileName(v);
         if (!invalid.isEmpty()) {
-            plan.steps.push_back(TRestoreStep{QString(), true, invalid});
+            plan.steps.push_back(TRestoreStep { QString(), true, invalid });
             continue;
         }
         const QString resolved = ResolveExistingPath(v);
@@ -226,7 +236,7 @@ TRestorePlan RestoreProjectState(const TProjectState &st)
             continue;
         if (!mainResolved.isEmpty() && resolved == mainResolved)
             continue;
-        plan.steps.push_back(TRestoreStep{resolved, !IsPlainTextName(resolved), QString()});
+        plan.steps.push_back(TRestoreStep { resolved, !IsPlainTextName(resolved), QString() });
     }
     plan.trayOpen = pro.ReadString(kLastFiles, QStringLiteral("Tray")) == QLatin1String("Open");
     plan.treeW = pro.ReadInteger(kLastFiles, QStringLiteral("TreeW"), 20);
@@ -248,8 +258,8 @@ TOpenKind OpenProjectKind(const QString &chosenName)
     return IsPlainTextName(chosenName) ? TOpenKind::PlainText : TOpenKind::Source;
 }
 
-TOpenAsProject OpenFileAsProject(const QString &chosenName, const QString &defExt,
-                                 TProjectState &st)
+TOpenAsProject OpenFileAsProject(
+    const QString &chosenName, const QString &defExt, TProjectState &st)
 {
     TOpenAsProject r;
     r.file = chosenName;

@@ -8,7 +8,8 @@
 #include <QVector>
 #include <functional>
 
-namespace keldo {
+namespace keldo
+{
 
 // Capacity of every project global; a longer value is cut when it is stored. The
 // directory is kept whole: a cut path would name another directory.
@@ -16,11 +17,11 @@ constexpr int kProjNameCapacity = 80;
 
 // The project globals, passed by reference to everything that reads or sets them.
 struct TProjectState {
-    QString projtpath;   // project directory with a trailing separator (may be empty)
-    QString projname;    // main file name without directory and extension; empty: no project
-    QString projext;     // main file extension with its dot
-    QString proj2name;   // second project file announced by an %ADD% line
-    QString configfile;  // configuration file name, without directory
+    QString projtpath; // project directory with a trailing separator (may be empty)
+    QString projname; // main file name without directory and extension; empty: no project
+    QString projext; // main file extension with its dot
+    QString proj2name; // second project file announced by an %ADD% line
+    QString configfile; // configuration file name, without directory
 
     bool IsOpen() const { return !projname.isEmpty(); }
     // Leaving a project (Close All, last window closed): proj2name and configfile stay.
@@ -30,10 +31,10 @@ struct TProjectState {
 // Cut a name to the capacity of a project global.
 QString CutProjName(const QString &value);
 
-QString ExpandProjName(const TProjectState &st);       // projtpath + projname + ".pro"
-QString ExpandProjFileName(const TProjectState &st);   // projtpath + projname + projext
-QString ExpandNotesNAme(const TProjectState &st);      // projtpath + projname + ".txt"
-QString ExpandProj2FileName(const TProjectState &st);  // projtpath + proj2name + projext
+QString ExpandProjName(const TProjectState &st); // projtpath + projname + ".pro"
+QString ExpandProjFileName(const TProjectState &st); // projtpath + projname + projext
+QString ExpandNotesNAme(const TProjectState &st); // projtpath + projname + ".txt"
+QString ExpandProj2FileName(const TProjectState &st); // projtpath + proj2name + projext
 
 // Empty when the name is valid, else "Error in filename: " + name.
 QString ValidateFileName(const QString &name);
@@ -51,8 +52,8 @@ TProjectResult ReadProjectFile(const QString &fileName, TProjectState &st);
 TProjectResult WriteProjectFile(const QString &fileName, const TProjectState &st);
 // ExpandProjName, asking `confirmOverwrite("Project file exists, Overwrite ?")` when the
 // file exists; a No writes nothing and gives false.
-TProjectResult SaveProjectFile(const TProjectState &st,
-                               const std::function<bool(const QString &question)> &confirmOverwrite);
+TProjectResult SaveProjectFile(
+    const TProjectState &st, const std::function<bool(const QString &question)> &confirmOverwrite);
 
 // The file-name part with every dot-extension removed (A.B.C gives A); withPath puts the
 // directory part back in front.
@@ -71,10 +72,10 @@ QString ResolveProjectPath(const QString &name);
 
 // What the main window hands over when a project is recorded.
 struct TWindowSnapshot {
-    QStringList files;        // full names of the editor windows in child order ("" untitled)
-    int trayHeight = 0;       // bottom tray height; <= 0 means closed
-    int treePanelWidth = 0;   // current width of the tree panel
-    int treeStripWidth = 0;   // width of its open/close strip
+    QStringList files; // full names of the editor windows in child order ("" untitled)
+    int trayHeight = 0; // bottom tray height; <= 0 means closed
+    int treePanelWidth = 0; // current width of the tree panel
+    int treeStripWidth = 0; // width of its open/close strip
     int rememberedTreeW = 20; // the remembered tree width
 };
 
@@ -83,17 +84,17 @@ struct TWindowSnapshot {
 TProjectResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &snap);
 
 struct TRestoreStep {
-    QString file;          // a file to open, or empty when this step is an error box
-    bool bySyntax = true;  // false: Plain Text
-    QString error;         // "Error in filename: ..." to show at this point
+    QString file; // a file to open, or empty when this step is an error box
+    bool bySyntax = true; // false: Plain Text
+    QString error; // "Error in filename: ..." to show at this point
 };
 
 struct TRestorePlan {
-    bool applies = false;       // false: project file invalid or missing, nothing to do
+    bool applies = false; // false: project file invalid or missing, nothing to do
     QVector<TRestoreStep> steps; // in order: F20 first, F1 last (F1 ends up in front)
     bool trayOpen = false;
     bool treeOpen = false;
-    int treeW = 20;             // the remembered tree width to set
+    int treeW = 20; // the remembered tree width to set
 };
 
 // Reads [LASTFILES]: the files to open (those missing on disk and the main file are
@@ -114,18 +115,19 @@ TOpenKind OpenProjectKind(const QString &chosenName);
 
 struct TOpenAsProject {
     enum Kind {
-        Invalid,      // errors hold the "Error in filename: " text; nothing happens
-        LoadProject,  // call LoadProject(file)
-        MadeProject,  // the state is set and the project file written; the caller notes the
-                      // last project, builds the tree and opens ExpandProjFileName
-        NotValidType  // show "Not valid file type" (information, Cancel)
-    } kind = Invalid;
+        Invalid, // errors hold the "Error in filename: " text; nothing happens
+        LoadProject, // call LoadProject(file)
+        MadeProject, // the state is set and the project file written; the caller notes the
+                     // last project, builds the tree and opens ExpandProjFileName
+        NotValidType // show "Not valid file type" (information, Cancel)
+    } kind
+        = Invalid;
     QString file;
-    QStringList errors;  // also a failed write ("Unable to write to ...")
+    QStringList errors; // also a failed write ("Unable to write to ...")
 };
 // defExt is the configuration's default extension without the dot.
-TOpenAsProject OpenFileAsProject(const QString &chosenName, const QString &defExt,
-                                 TProjectState &st);
+TOpenAsProject OpenFileAsProject(
+    const QString &chosenName, const QString &defExt, TProjectState &st);
 
 // Define: the globals from the window's full file name (case kept).
 void DefineProjectGlobals(const QString &fullFileName, TProjectState &st);

@@ -7,44 +7,46 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace keldo {
-
-namespace {
-
-const QString kRecentProjects = QStringLiteral("recent.prs");
-const QString kRecentFiles = QStringLiteral("recent.fls");
-constexpr int kProjectTag = 1001;
-constexpr int kFileTag = 1101;
-constexpr int kSeparatorTag = 2000;
-// Tags 1001 ... 1100 are projects, 1101 on files.
-constexpr int kProjectTagRange = kFileTag - kProjectTag;
-
-QString DecodeLine(const QByteArray &raw)
+namespace keldo
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = utf8(raw);
-    return utf8.hasError() ? QString::fromLatin1(raw) : s;
-}
 
-TWriteResult WriteLines(const QString &fileName, const QStringList &lines)
+namespace
 {
-    const TWriteResult failed{QStringLiteral("Unable to write to %1").arg(fileName)};
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        return failed;
-    QByteArray data;
-    for (const QString &l : lines)
-        data += l.toUtf8() + "\r\n";
-    if (f.write(data) != data.size() || !f.commit())
-        return failed;
-    return {};
-}
+
+    const QString kRecentProjects = QStringLiteral("recent.prs");
+    const QString kRecentFiles = QStringLiteral("recent.fls");
+    constexpr int kProjectTag = 1001;
+    constexpr int kFileTag = 1101;
+    constexpr int kSeparatorTag = 2000;
+    // Tags 1001 ... 1100 are projects, 1101 on files.
+    constexpr int kProjectTagRange = kFileTag - kProjectTag;
+
+    QString DecodeLine(const QByteArray &raw)
+    {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString s = utf8(raw);
+        return utf8.hasError() ? QString::fromLatin1(raw) : s;
+    }
+
+    TWriteResult WriteLines(const QString &fileName, const QStringList &lines)
+    {
+        const TWriteResult failed { QStringLiteral("Unable to write to %1").arg(fileName) };
+        QSaveFile f(fileName);
+        if (!f.open(QIODevice::WriteOnly))
+            return failed;
+        QByteArray data;
+        for (const QString &l : lines)
+            data += l.toUtf8() + "\r\n";
+        if (f.write(data) != data.size() || !f.commit())
+            return failed;
+        return {};
+    }
 
 } // namespace
 
 TLastProject NoteLastProject(const TProjectState &st)
 {
-    return TLastProject{st.projtpath, st.projname, st.projext};
+    return TLastProject { st.projtpath, st.projname, st.projext };
 }
 
 QStringList AddToRecent(const QStringList &list, const QString &name)
@@ -86,7 +88,8 @@ QStringList LoadRecentList(const QString &fileName)
 TRecentLists LoadRecentLists(const QString &exepath)
 {
     const QString dir = WithTrailingSep(exepath);
-    return TRecentLists{LoadRecentList(dir + kRecentProjects), LoadRecentList(dir + kRecentFiles)};
+    return TRecentLists { LoadRecentList(dir + kRecentProjects),
+        LoadRecentList(dir + kRecentFiles) };
 }
 
 TWriteResult SaveRecentLists(const QString &exepath, const TRecentLists &lists)
@@ -97,8 +100,8 @@ TWriteResult SaveRecentLists(const QString &exepath, const TRecentLists &lists)
     return a.ok() ? b : a;
 }
 
-TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists,
-                               const QString &exepath, const TWindowSnapshot &snap)
+TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists, const QString &exepath,
+    const TWindowSnapshot &snap)
 {
     TProjectResult r;
     if (!st.IsOpen()) {
@@ -129,13 +132,14 @@ QVector<TReopenItem> BuildReopenMenu(const TRecentLists &lists, const TProjectSt
             && (e.compare(current, Qt::CaseInsensitive) == 0
                 || e.compare(currentResolved, Qt::CaseInsensitive) == 0))
             continue;
-        items.push_back(TReopenItem{u'&' + QString::number(i, 16).toUpper() + QStringLiteral("   ") + e,
-                                    int(kProjectTag + i), false});
+        items.push_back(
+            TReopenItem { u'&' + QString::number(i, 16).toUpper() + QStringLiteral("   ") + e,
+                int(kProjectTag + i), false });
     }
     if (!lists.files.isEmpty()) {
-        items.push_back(TReopenItem{QStringLiteral("-"), kSeparatorTag, true});
+        items.push_back(TReopenItem { QStringLiteral("-"), kSeparatorTag, true });
         for (qsizetype j = 0; j < lists.files.size() && j < kRecentMax; ++j)
-            items.push_back(TReopenItem{lists.files[j], int(kFileTag + j), false});
+            items.push_back(TReopenItem { lists.files[j], int(kFileTag + j), false });
     }
     return items;
 }
@@ -146,12 +150,12 @@ TReopenChoice DecodeReopenTag(int tag, const TRecentLists &lists)
     const int p = tag - kProjectTag;
     if (p >= 0 && p < kProjectTagRange) {
         if (p < lists.projects.size() && !lists.projects[p].isEmpty())
-            c = TReopenChoice{TReopenChoice::Project, lists.projects[p]};
+            c = TReopenChoice { TReopenChoice::Project, lists.projects[p] };
         return c;
     }
     const int f = tag - kFileTag;
     if (tag != kSeparatorTag && f >= 0 && f < lists.files.size() && !lists.files[f].isEmpty())
-        c = TReopenChoice{TReopenChoice::File, lists.files[f]};
+        c = TReopenChoice { TReopenChoice::File, lists.files[f] };
     return c;
 }
 

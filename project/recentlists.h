@@ -4,14 +4,15 @@
 
 #include "project/projectfile.h"
 
-namespace keldo {
+namespace keldo
+{
 
 // ---- Last-project record ----
 
 struct TLastProject {
-    QString path;  // Last Project
-    QString file;  // Last File
-    QString ext;   // Last Ext
+    QString path; // Last Project
+    QString file; // Last File
+    QString ext; // Last Ext
 };
 TLastProject NoteLastProject(const TProjectState &st);
 
@@ -27,28 +28,28 @@ struct TRecentLists {
 // The new name first, then the old entries without empty ones and without those equal to
 // it regardless of case, at most 15 entries. An empty name is not put first.
 QStringList AddToRecent(const QStringList &list, const QString &name);
-QStringList LoadRecentList(const QString &fileName);  // every line; missing file: empty
+QStringList LoadRecentList(const QString &fileName); // every line; missing file: empty
 TRecentLists LoadRecentLists(const QString &exepath);
 // Writes both files in full (CR LF, replaced atomically).
 TWriteResult SaveRecentLists(const QString &exepath, const TRecentLists &lists);
 
 // The data side of RememberProject: when a project is open, ExpandProjName enters the
 // recent projects list, both lists are saved and the project state is written.
-TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists,
-                               const QString &exepath, const TWindowSnapshot &snap);
+TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists, const QString &exepath,
+    const TWindowSnapshot &snap);
 
 // ---- Reopen submenu ----
 
 struct TReopenItem {
-    QString caption;  // "-" for the separator
-    int tag = 0;      // 1001 + i projects, 2000 separator, 1101 + j files
+    QString caption; // "-" for the separator
+    int tag = 0; // 1001 + i projects, 2000 separator, 1101 + j files
     bool separator = false;
 };
 QVector<TReopenItem> BuildReopenMenu(const TRecentLists &lists, const TProjectState &st);
 
 struct TReopenChoice {
     enum Kind { None, Project, File } kind = None;
-    QString name;  // the full name to open (LoadProject or OpenEditWindow by syntax)
+    QString name; // the full name to open (LoadProject or OpenEditWindow by syntax)
 };
 TReopenChoice DecodeReopenTag(int tag, const TRecentLists &lists);
 

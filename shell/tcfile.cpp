@@ -12,16 +12,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
-namespace {
+namespace
+{
 
-const char kEditCaption[] = "(F2 - Save&Exit, Ecs - Cancel Edit)";
-const char kViewCaption[] = "ESC - exit, F5 - zoom";
+    const char kEditCaption[] = "(F2 - Save&Exit, Ecs - Cancel Edit)";
+    const char kViewCaption[] = "ESC - exit, F5 - zoom";
 
 } // namespace
 
-TCFile::TCFile(QWidget *parent) : QDialog(parent)
+TCFile::TCFile(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TCFile"));
     setAccessibleName(QStringLiteral("Text editor"));
@@ -41,7 +44,7 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
     pal.setColor(
         QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                 pal.color(QPalette::Active, QPalette::HighlightedText));
+        pal.color(QPalette::Active, QPalette::HighlightedText));
     m_mm->setPalette(pal);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::TypeWriter);
@@ -69,7 +72,7 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
     // The actions belong to the dialog as well, so their keys work wherever the focus is
     // in it and whether or not the menu may open.
     auto add = [this](QMenu *menu, const QString &name, const QString &caption,
-                      const QKeySequence &key, void (TCFile::*handler)()) {
+                   const QKeySequence &key, void (TCFile::*handler)()) {
         auto *a = new QAction(caption, this);
         a->setObjectName(name);
         a->setShortcut(key);
@@ -80,21 +83,21 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
         return a;
     };
     m_save = add(m_pmen, QStringLiteral("SaveExir1"), QStringLiteral("Save && Exit"),
-                 QKeySequence(Qt::Key_F2), &TCFile::SaveExir1Click);
+        QKeySequence(Qt::Key_F2), &TCFile::SaveExir1Click);
     m_pmen->setDefaultAction(m_save);
     m_cancel = add(m_pmen, QStringLiteral("CancelEdit1"), QStringLiteral("Cancel Edit"),
-                   QKeySequence(Qt::Key_Escape), &TCFile::CancelEdit1Click);
+        QKeySequence(Qt::Key_Escape), &TCFile::CancelEdit1Click);
     m_pmen->addSeparator();
     m_zoom = add(m_pmen, QStringLiteral("Zoom1"), QStringLiteral("Zoom  "),
-                 QKeySequence(Qt::Key_F5), &TCFile::Zoom1Click);
+        QKeySequence(Qt::Key_F5), &TCFile::Zoom1Click);
     QMenu *fontMenu = m_pmen->addMenu(QStringLiteral("Font"));
     fontMenu->setObjectName(QStringLiteral("Font1"));
     fontMenu->setAccessibleName(QStringLiteral("Font"));
     // The bracket keys of a US keyboard.
     m_larger = add(fontMenu, QStringLiteral("N2"), QStringLiteral(">>"),
-                   QKeySequence(Qt::CTRL | Qt::Key_BracketRight), &TCFile::N2Click);
+        QKeySequence(Qt::CTRL | Qt::Key_BracketRight), &TCFile::N2Click);
     m_smaller = add(fontMenu, QStringLiteral("N3"), QStringLiteral("<<"),
-                    QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), &TCFile::N3Click);
+        QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), &TCFile::N3Click);
 
     // An open menu takes the keys; its items' keys still act (Esc only closes the menu).
     m_pmen->installEventFilter(this);
@@ -102,15 +105,15 @@ TCFile::TCFile(QWidget *parent) : QDialog(parent)
 
     m_mm->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_mm, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { ShowMenu(m_mm->mapToGlobal(p)); });
+        [this](const QPoint &p) { ShowMenu(m_mm->mapToGlobal(p)); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { ShowMenu(mapToGlobal(p)); });
+        [this](const QPoint &p) { ShowMenu(mapToGlobal(p)); });
 
     resize(621, 448);
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        screen->availableGeometry()));
+        setGeometry(QStyle::alignedRect(
+            Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     m_mm->setFocus();
 }
 
@@ -121,7 +124,7 @@ bool TCFile::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && qobject_cast<QMenu *>(watched)) {
         const auto *ke = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(ke->keyCombination());
-        for (QAction *a : {m_save, m_zoom, m_larger, m_smaller}) {
+        for (QAction *a : { m_save, m_zoom, m_larger, m_smaller }) {
             if (a->shortcut() == pressed) {
                 m_pmen->close();
                 a->trigger();
@@ -164,12 +167,12 @@ void TCFile::SetViewOnly(bool on)
     if (on == m_viewOnly)
         return;
     if (on)
-        m_caption = windowTitle();  // the caller may have given its own
+        m_caption = windowTitle(); // the caller may have given its own
     m_viewOnly = on;
     // A view whose result is ignored must not take edits that would be lost silently.
     m_mm->setReadOnly(on);
-    m_mm->setTextInteractionFlags(on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
-                                     : Qt::TextEditorInteraction);
+    m_mm->setTextInteractionFlags(
+        on ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard : Qt::TextEditorInteraction);
     setWindowTitle(on ? QString::fromLatin1(kViewCaption) : m_caption);
 }
 

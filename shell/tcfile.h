@@ -9,12 +9,14 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 
-namespace keldo {
+namespace keldo
+{
 
-class TCFile : public QDialog {
+class TCFile : public QDialog
+{
     Q_OBJECT
 public:
-    static constexpr int MinFontSize = 6;   // points
+    static constexpr int MinFontSize = 6; // points
     static constexpr int MaxFontSize = 16;
 
     explicit TCFile(QWidget *parent = nullptr);
@@ -34,15 +36,15 @@ public:
     void SetViewOnly(bool on);
     bool ViewOnly() const { return m_viewOnly; }
 
-    int FontSize() const;          // the memo's font size in points
-    void SetFontSize(int points);  // kept within MinFontSize ... MaxFontSize
+    int FontSize() const; // the memo's font size in points
+    void SetFontSize(int points); // kept within MinFontSize ... MaxFontSize
 
     // The pop-up menu's items.
-    void SaveExir1Click();    // F2: close with OK
-    void CancelEdit1Click();  // Esc: close with Cancel
-    void Zoom1Click();        // F5: maximise, or back to normal size
-    void N2Click();           // ">>": one point larger, up to 16
-    void N3Click();           // "<<": one point smaller, down to 6
+    void SaveExir1Click(); // F2: close with OK
+    void CancelEdit1Click(); // Esc: close with Cancel
+    void Zoom1Click(); // F5: maximise, or back to normal size
+    void N2Click(); // ">>": one point larger, up to 16
+    void N3Click(); // "<<": one point smaller, down to 6
     QAction *SaveExir1() const { return m_save; }
     QAction *CancelEdit1() const { return m_cancel; }
     QAction *Zoom1() const { return m_zoom; }

@@ -2,8 +2,10 @@
 // the client area with the tab strip and tray, the status bar.
 #include "shell/tmainwindow.h"
 
-#include "platform/ui/dialogs.h"
 #include "config/configfile.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
+#include "platform/ui/dialogs.h"
 #include "project/includescan.h"
 #include "shell/core/globals.h"
 #include "shell/layout/tbardocking.h"
@@ -12,8 +14,6 @@
 #include "shell/layout/ttray.h"
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,11 +30,14 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
 TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWidget *parent)
-    : QMainWindow(parent), m_configPtr(std::make_unique<TConfig>()), m_config(*m_configPtr),
-      m_arguments(arguments)
+    : QMainWindow(parent)
+    , m_configPtr(std::make_unique<TConfig>())
+    , m_config(*m_configPtr)
+    , m_arguments(arguments)
 {
     setWindowTitle(QStringLiteral("KELDO"));
     setObjectName(QStringLiteral("MainWindow"));
@@ -78,7 +81,7 @@ TMainWindow::~TMainWindow()
 }
 
 QAction *TMainWindow::AddItem(QMenu *menu, const QString &name, const QString &caption, int tag,
-                              const QString &shortcut, void (TMainWindow::*handler)())
+    const QString &shortcut, void (TMainWindow::*handler)())
 {
     QAction *a = menu->addAction(caption);
     a->setObjectName(name);
@@ -117,12 +120,15 @@ void TMainWindow::BuildMenus()
     // No mnemonics on File, Tools and Window: Alt+F, Alt+T and Alt+W are commands here.
     QMenu *file = topMenu(QStringLiteral("File1"), QStringLiteral("File"));
     m_fileMenu = file;
-    AddItem(file, QStringLiteral("New1"), QStringLiteral("&New File"), 0, {}, &TMainWindow::New1Click);
+    AddItem(
+        file, QStringLiteral("New1"), QStringLiteral("&New File"), 0, {}, &TMainWindow::New1Click);
     AddItem(file, QStringLiteral("OpenProject1"), QStringLiteral("Open &Project"), 0, {});
-    AddItem(file, QStringLiteral("Open1"), QStringLiteral("&Open File ..."), 0, QStringLiteral("F3"),
-            &TMainWindow::Open1Click);
-    AddItem(file, QStringLiteral("OpenFileAsProject1"), QStringLiteral("Open File As Project"), 0, {});
-    AddItem(file, QStringLiteral("OpenAllProjectFiles1"), QStringLiteral("Open All Project Files"), 0, {});
+    AddItem(file, QStringLiteral("Open1"), QStringLiteral("&Open File ..."), 0,
+        QStringLiteral("F3"), &TMainWindow::Open1Click);
+    AddItem(
+        file, QStringLiteral("OpenFileAsProject1"), QStringLiteral("Open File As Project"), 0, {});
+    AddItem(file, QStringLiteral("OpenAllProjectFiles1"), QStringLiteral("Open All Project Files"),
+        0, {});
     m_reopenMenu = file->addMenu(QStringLiteral("&Reopen"));
     m_reopenMenu->setObjectName(QStringLiteral("Reopen1"));
     m_reopenMenu->menuAction()->setObjectName(QStringLiteral("Reopen1"));
@@ -130,9 +136,11 @@ void TMainWindow::BuildMenus()
     m_items.insert(QStringLiteral("Reopen1"), m_reopenMenu->menuAction());
     file->addSeparator();
     AddItem(file, QStringLiteral("Save1"), QStringLiteral("&Save"), 1, QStringLiteral("F2"),
-            &TMainWindow::Save1Click);
-    AddItem(file, QStringLiteral("SaveAs1"), QStringLiteral("Save &As ..."), 1, {}, &TMainWindow::SaveAs1Click);
-    AddItem(file, QStringLiteral("SaveAll1"), QStringLiteral("Save A&ll"), 1, {}, &TMainWindow::SaveAllClick);
+        &TMainWindow::Save1Click);
+    AddItem(file, QStringLiteral("SaveAs1"), QStringLiteral("Save &As ..."), 1, {},
+        &TMainWindow::SaveAs1Click);
+    AddItem(file, QStringLiteral("SaveAll1"), QStringLiteral("Save A&ll"), 1, {},
+        &TMainWindow::SaveAllClick);
     AddItem(file, QStringLiteral("SaveAsProject1"), QStringLiteral("Save As Project"), 1, {});
     QMenu *special = file->addMenu(QStringLiteral("Special Save"));
     special->setObjectName(QStringLiteral("SpecialSave1"));
@@ -143,8 +151,9 @@ void TMainWindow::BuildMenus()
     AddItem(special, QStringLiteral("SaveasRTF1"), QStringLiteral("Save as RTF"), 2, {});
     file->addSeparator();
     AddItem(file, QStringLiteral("Close1"), QStringLiteral("&Close"), 1, QStringLiteral("Alt+F3"),
-            &TMainWindow::Close1Click);
-    QAction *closeAll = AddItem(file, QStringLiteral("CloseAll1"), QStringLiteral("CloseAll"), 1, {});
+        &TMainWindow::Close1Click);
+    QAction *closeAll
+        = AddItem(file, QStringLiteral("CloseAll1"), QStringLiteral("CloseAll"), 1, {});
     disconnect(closeAll, &QAction::triggered, this, nullptr);
     connect(closeAll, &QAction::triggered, this, [this] { CloseAll1Click(); });
     file->addSeparator();
@@ -152,8 +161,9 @@ void TMainWindow::BuildMenus()
     AddItem(file, QStringLiteral("PrintSetup1"), QStringLiteral("Print Setup"), 0, {});
     file->addSeparator();
     AddItem(file, QStringLiteral("Quit1"), QStringLiteral("&Quit"), 0, QStringLiteral("Alt+X"),
-            &TMainWindow::MainExit);
-    connect(file, &QMenu::aboutToShow, this, [this] { /* Reopen is rebuilt by the project code */ });
+        &TMainWindow::MainExit);
+    connect(
+        file, &QMenu::aboutToShow, this, [this] { /* Reopen is rebuilt by the project code */ });
 
     // Edit
     QMenu *edit = topMenu(QStringLiteral("Edit1"), QStringLiteral("&Edit"));
@@ -161,29 +171,40 @@ void TMainWindow::BuildMenus()
         if (TEditWindow *w = ActiveEditWindow())
             w->Cut1Click(tag);
     };
-    AddItem(edit, QStringLiteral("Undo1"), QStringLiteral("&Undo"), 1, QStringLiteral("Alt+Backspace"));
-    AddItem(edit, QStringLiteral("Redo1"), QStringLiteral("&Redo"), 1, QStringLiteral("Shift+Alt+Backspace"));
+    AddItem(
+        edit, QStringLiteral("Undo1"), QStringLiteral("&Undo"), 1, QStringLiteral("Alt+Backspace"));
+    AddItem(edit, QStringLiteral("Redo1"), QStringLiteral("&Redo"), 1,
+        QStringLiteral("Shift+Alt+Backspace"));
     edit->addSeparator();
     AddItem(edit, QStringLiteral("Cut1"), QStringLiteral("Cu&t"), 1, QStringLiteral("Shift+Del"));
     AddItem(edit, QStringLiteral("Copy1"), QStringLiteral("&Copy"), 1, QStringLiteral("Ctrl+Ins"));
-    AddItem(edit, QStringLiteral("Paste1"), QStringLiteral("&Paste"), 1, QStringLiteral("Shift+Ins"));
-    AddItem(edit, QStringLiteral("Delete1"), QStringLiteral("&Delete"), 1, QStringLiteral("Ctrl+Del"));
-    AddItem(edit, QStringLiteral("SelectAll1"), QStringLiteral("SelectAll"), 1, QStringLiteral("Ctrl+A"));
+    AddItem(
+        edit, QStringLiteral("Paste1"), QStringLiteral("&Paste"), 1, QStringLiteral("Shift+Ins"));
+    AddItem(
+        edit, QStringLiteral("Delete1"), QStringLiteral("&Delete"), 1, QStringLiteral("Ctrl+Del"));
+    AddItem(edit, QStringLiteral("SelectAll1"), QStringLiteral("SelectAll"), 1,
+        QStringLiteral("Ctrl+A"));
     edit->addSeparator();
-    AddItem(edit, QStringLiteral("Find1"), QStringLiteral("&Find ..."), 1, QStringLiteral("Ctrl+F"));
-    AddItem(edit, QStringLiteral("FindNext1"), QStringLiteral("Find &Next"), 1, QStringLiteral("Ctrl+L"));
-    AddItem(edit, QStringLiteral("Replace1"), QStringLiteral("&Replace ..."), 1, QStringLiteral("Ctrl+R"));
+    AddItem(
+        edit, QStringLiteral("Find1"), QStringLiteral("&Find ..."), 1, QStringLiteral("Ctrl+F"));
+    AddItem(edit, QStringLiteral("FindNext1"), QStringLiteral("Find &Next"), 1,
+        QStringLiteral("Ctrl+L"));
+    AddItem(edit, QStringLiteral("Replace1"), QStringLiteral("&Replace ..."), 1,
+        QStringLiteral("Ctrl+R"));
     edit->addSeparator();
     AddItem(edit, QStringLiteral("ShowClipboard1"), QStringLiteral("Show Clipboard"), 1, {});
-    const struct { const char *name; int tag; } editOps[] = {
-        {"Cut1", 1}, {"Copy1", 2}, {"Paste1", 3}, {"Delete1", 4}, {"SelectAll1", 5}};
+    const struct {
+        const char *name;
+        int tag;
+    } editOps[]
+        = { { "Cut1", 1 }, { "Copy1", 2 }, { "Paste1", 3 }, { "Delete1", 4 }, { "SelectAll1", 5 } };
     for (const auto &op : editOps) {
         QAction *a = m_items.value(QString::fromLatin1(op.name));
         disconnect(a, &QAction::triggered, this, nullptr);
         const int tag = op.tag;
         connect(a, &QAction::triggered, this, [editOp, tag] { editOp(tag); });
     }
-    for (const char *n : {"Undo1", "Redo1"}) {
+    for (const char *n : { "Undo1", "Redo1" }) {
         QAction *a = m_items.value(QString::fromLatin1(n));
         disconnect(a, &QAction::triggered, this, nullptr);
         const bool undo = QByteArray(n) == "Undo1";
@@ -224,7 +245,7 @@ void TMainWindow::BuildMenus()
     // Tools: "Find in Files" first; the configuration adds its tools after it.
     m_toolsMenu = topMenu(QStringLiteral("Tools1"), QStringLiteral("Tools"));
     AddItem(m_toolsMenu, QStringLiteral("Grep1"), QStringLiteral("Find in Files"), 0,
-            QStringLiteral("Shift+F2"));
+        QStringLiteral("Shift+F2"));
 
     // Options
     QMenu *options = topMenu(QStringLiteral("Options1"), QStringLiteral("&Options"));
@@ -235,20 +256,26 @@ void TMainWindow::BuildMenus()
     font->menuAction()->setProperty("tag", 3);
     m_items.insert(QStringLiteral("Font1"), font->menuAction());
     AddItem(font, QStringLiteral("SmallFont"), QStringLiteral("<<"), 0, QStringLiteral("Ctrl+["),
-            &TMainWindow::SmallFontClick);
+        &TMainWindow::SmallFontClick);
     AddItem(font, QStringLiteral("HighFont"), QStringLiteral(">>"), 0, QStringLiteral("Ctrl+]"),
-            &TMainWindow::HighFontClick);
-    AddItem(options, QStringLiteral("WordWrap1"), QStringLiteral("Word Wrap"), 3, QStringLiteral("Alt+W"),
-            &TMainWindow::WordWrap1Click)->setCheckable(true);
-    AddItem(options, QStringLiteral("AutoIndent1"), QStringLiteral("Auto Indent"), 3, QStringLiteral("Alt+I"),
-            &TMainWindow::AutoIndent1Click)->setCheckable(true);
-    AddItem(options, QStringLiteral("Syntax1"), QStringLiteral("Syntax"), 3, QStringLiteral("Alt+S"),
-            &TMainWindow::Syntax1Click)->setCheckable(true);
-    AddItem(options, QStringLiteral("LineNumber1"), QStringLiteral("Line Number"), 3, QStringLiteral("Alt+L"),
-            &TMainWindow::LineNumber1Click)->setCheckable(true);
+        &TMainWindow::HighFontClick);
+    AddItem(options, QStringLiteral("WordWrap1"), QStringLiteral("Word Wrap"), 3,
+        QStringLiteral("Alt+W"), &TMainWindow::WordWrap1Click)
+        ->setCheckable(true);
+    AddItem(options, QStringLiteral("AutoIndent1"), QStringLiteral("Auto Indent"), 3,
+        QStringLiteral("Alt+I"), &TMainWindow::AutoIndent1Click)
+        ->setCheckable(true);
+    AddItem(options, QStringLiteral("Syntax1"), QStringLiteral("Syntax"), 3,
+        QStringLiteral("Alt+S"), &TMainWindow::Syntax1Click)
+        ->setCheckable(true);
+    AddItem(options, QStringLiteral("LineNumber1"), QStringLiteral("Line Number"), 3,
+        QStringLiteral("Alt+L"), &TMainWindow::LineNumber1Click)
+        ->setCheckable(true);
     AddItem(options, QStringLiteral("AllChars1"), QStringLiteral("All Chars"), 3, {},
-            &TMainWindow::AllChars1Click)->setCheckable(true);
-    AddItem(options, QStringLiteral("FlyHelp1"), QStringLiteral("Fly Help"), 3, QStringLiteral("Alt+F"))
+        &TMainWindow::AllChars1Click)
+        ->setCheckable(true);
+    AddItem(
+        options, QStringLiteral("FlyHelp1"), QStringLiteral("Fly Help"), 3, QStringLiteral("Alt+F"))
         ->setCheckable(true);
     options->addSeparator();
     AddItem(options, QStringLiteral("MainSetup1"), QStringLiteral("Main Setup"), 0, {});
@@ -265,35 +292,42 @@ void TMainWindow::BuildMenus()
     panels->addSeparator();
     AddItem(panels, QStringLiteral("SavePanels1"), QStringLiteral("Save Panels"), 0, {});
     AddItem(panels, QStringLiteral("ShowTips1"), QStringLiteral("Show Tips"), 0, {},
-            &TMainWindow::ShowTips1Click)->setCheckable(true);
-    QAction *tit = AddItem(options, QStringLiteral("TreeinTray1"), QStringLiteral("Tree in Tray"), 0, {});
+        &TMainWindow::ShowTips1Click)
+        ->setCheckable(true);
+    QAction *tit
+        = AddItem(options, QStringLiteral("TreeinTray1"), QStringLiteral("Tree in Tray"), 0, {});
     tit->setCheckable(true);
     tit->setChecked(true);
 
     // Window
     m_windowMenu = topMenu(QStringLiteral("Window1"), QStringLiteral("Window"));
-    AddItem(m_windowMenu, QStringLiteral("Tile1"), QStringLiteral("Tile"), 4, {}, &TMainWindow::WinTile);
-    AddItem(m_windowMenu, QStringLiteral("Cascade1"), QStringLiteral("Cascade"), 4, {}, &TMainWindow::WinCascad);
+    AddItem(m_windowMenu, QStringLiteral("Tile1"), QStringLiteral("Tile"), 4, {},
+        &TMainWindow::WinTile);
+    AddItem(m_windowMenu, QStringLiteral("Cascade1"), QStringLiteral("Cascade"), 4, {},
+        &TMainWindow::WinCascad);
     AddItem(m_windowMenu, QStringLiteral("ArrangeIcons1"), QStringLiteral("Arrange Icons"), 4, {},
-            &TMainWindow::ArrangeIcons1Click);
+        &TMainWindow::ArrangeIcons1Click);
     AddItem(m_windowMenu, QStringLiteral("Zoom1"), QStringLiteral("Zoom"), 4, QStringLiteral("F5"),
-            &TMainWindow::WinZoom);
+        &TMainWindow::WinZoom);
     AddItem(m_windowMenu, QStringLiteral("Next1"), QStringLiteral("Next"), 4, QStringLiteral("F6"),
-            &TMainWindow::Next1Click);
+        &TMainWindow::Next1Click);
     AddItem(m_windowMenu, QStringLiteral("Previous1"), QStringLiteral("Previous"), 4,
-            QStringLiteral("Shift+F6"), &TMainWindow::Previous1Click);
-    AddItem(m_windowMenu, QStringLiteral("Close2"), QStringLiteral("Close"), 4, {}, &TMainWindow::Close1Click);
-    AddItem(m_windowMenu, QStringLiteral("List1"), QStringLiteral("List"), 4, QStringLiteral("Alt+0"));
+        QStringLiteral("Shift+F6"), &TMainWindow::Previous1Click);
+    AddItem(m_windowMenu, QStringLiteral("Close2"), QStringLiteral("Close"), 4, {},
+        &TMainWindow::Close1Click);
+    AddItem(
+        m_windowMenu, QStringLiteral("List1"), QStringLiteral("List"), 4, QStringLiteral("Alt+0"));
     m_windowMenu->addSeparator();
-    AddItem(m_windowMenu, QStringLiteral("Notes1"), QStringLiteral("Notes"), 5, QStringLiteral("Alt+N"));
-    AddItem(m_windowMenu, QStringLiteral("PrTree1"), QStringLiteral("Pr.Tree"), 5, QStringLiteral("Alt+T"),
-            &TMainWindow::WinTree);
-    AddItem(m_windowMenu, QStringLiteral("Message1"), QStringLiteral("Message"), 5, QStringLiteral("Alt+M"),
-            &TMainWindow::WinMess);
-    AddItem(m_windowMenu, QStringLiteral("CloseTray1"), QStringLiteral("Close Tray"), 5, QStringLiteral("Alt+C"),
-            &TMainWindow::WinCloseTray);
+    AddItem(m_windowMenu, QStringLiteral("Notes1"), QStringLiteral("Notes"), 5,
+        QStringLiteral("Alt+N"));
+    AddItem(m_windowMenu, QStringLiteral("PrTree1"), QStringLiteral("Pr.Tree"), 5,
+        QStringLiteral("Alt+T"), &TMainWindow::WinTree);
+    AddItem(m_windowMenu, QStringLiteral("Message1"), QStringLiteral("Message"), 5,
+        QStringLiteral("Alt+M"), &TMainWindow::WinMess);
+    AddItem(m_windowMenu, QStringLiteral("CloseTray1"), QStringLiteral("Close Tray"), 5,
+        QStringLiteral("Alt+C"), &TMainWindow::WinCloseTray);
     AddItem(m_windowMenu, QStringLiteral("CloseTree2"), QStringLiteral("Close Tree"), 5,
-            QStringLiteral("Shift+Alt+C"));
+        QStringLiteral("Shift+Alt+C"));
 
     // Help
     QMenu *help = topMenu(QStringLiteral("Help1"), QStringLiteral("&Help"));
@@ -301,7 +335,8 @@ void TMainWindow::BuildMenus()
     AddItem(help, QStringLiteral("Index1"), QStringLiteral("Index"), 0, {});
     AddItem(help, QStringLiteral("HelpOnHelp1"), QStringLiteral("Help On Help"), 0, {});
     help->addSeparator();
-    AddItem(help, QStringLiteral("Context1"), QStringLiteral("Context"), 1, QStringLiteral("Ctrl+F1"));
+    AddItem(
+        help, QStringLiteral("Context1"), QStringLiteral("Context"), 1, QStringLiteral("Ctrl+F1"));
     AddItem(help, QStringLiteral("AddOn1"), QStringLiteral("AddOn"), 1, QStringLiteral("Shift+F1"));
     AddItem(help, QStringLiteral("AddOn2"), QStringLiteral("AddOn"), 1, QStringLiteral("Alt+F1"));
     m_helpToolsMenu = help->addMenu(QStringLiteral("Tools"));
@@ -316,9 +351,8 @@ void TMainWindow::BuildMenus()
     m_items.value(QStringLiteral("Close2"))->setShortcut(QKeySequence());
 }
 
-QAction *TMainWindow::AddButton(TSpeedSection &section, const QString &name,
-                                const QString &caption, const QString &icon,
-                                void (TMainWindow::*handler)(), bool hidden)
+QAction *TMainWindow::AddButton(TSpeedSection &section, const QString &name, const QString &caption,
+    const QString &icon, void (TMainWindow::*handler)(), bool hidden)
 {
     auto *a = new QAction(caption, m_sb1);
     a->setObjectName(name);
@@ -343,84 +377,106 @@ void TMainWindow::BuildSpeedBar()
                 a->trigger();
         });
     };
-    TSpeedSection file{QStringLiteral("File"), {}};
+    TSpeedSection file { QStringLiteral("File"), {} };
     forward(AddButton(file, QStringLiteral("CrProjBtn"), QStringLiteral("Create Project"),
-                      QStringLiteral("folder-new"), nullptr), QStringLiteral("CreateProject1"));
+                QStringLiteral("folder-new"), nullptr),
+        QStringLiteral("CreateProject1"));
     forward(AddButton(file, QStringLiteral("OpProjBtn"), QStringLiteral("Open Project"),
-                      QStringLiteral("folder-open"), nullptr), QStringLiteral("OpenProject1"));
-    AddButton(file, QStringLiteral("FileNew"), QStringLiteral("FileNew"), QStringLiteral("document-new"),
-              &TMainWindow::New1Click);
+                QStringLiteral("folder-open"), nullptr),
+        QStringLiteral("OpenProject1"));
+    AddButton(file, QStringLiteral("FileNew"), QStringLiteral("FileNew"),
+        QStringLiteral("document-new"), &TMainWindow::New1Click);
     AddButton(file, QStringLiteral("FileLoad"), QStringLiteral("Open File"),
-              QStringLiteral("document-open"), &TMainWindow::Open1Click);
-    AddButton(file, QStringLiteral("FileSave"), QStringLiteral("Save"), QStringLiteral("document-save"),
-              &TMainWindow::Save1Click);
+        QStringLiteral("document-open"), &TMainWindow::Open1Click);
+    AddButton(file, QStringLiteral("FileSave"), QStringLiteral("Save"),
+        QStringLiteral("document-save"), &TMainWindow::Save1Click);
     AddButton(file, QStringLiteral("FileSaveAs"), QStringLiteral("SaveAs"),
-              QStringLiteral("document-save-as"), &TMainWindow::SaveAs1Click, true);
-    AddButton(file, QStringLiteral("SaveAll"), QStringLiteral("SaveAll"), QStringLiteral("document-save-all"),
-              &TMainWindow::SaveAllClick, true);
+        QStringLiteral("document-save-as"), &TMainWindow::SaveAs1Click, true);
+    AddButton(file, QStringLiteral("SaveAll"), QStringLiteral("SaveAll"),
+        QStringLiteral("document-save-all"), &TMainWindow::SaveAllClick, true);
     forward(AddButton(file, QStringLiteral("Print"), QStringLiteral("Print"),
-                      QStringLiteral("document-print"), nullptr), QStringLiteral("Print1"));
+                QStringLiteral("document-print"), nullptr),
+        QStringLiteral("Print1"));
     forward(AddButton(file, QStringLiteral("PrintSetup"), QStringLiteral("PrintSetup"),
-                      QStringLiteral("document-page-setup"), nullptr, true),
-            QStringLiteral("PrintSetup1"));
-    AddButton(file, QStringLiteral("Quit"), QStringLiteral("Quit"), QStringLiteral("application-exit"),
-              &TMainWindow::MainExit);
+                QStringLiteral("document-page-setup"), nullptr, true),
+        QStringLiteral("PrintSetup1"));
+    AddButton(file, QStringLiteral("Quit"), QStringLiteral("Quit"),
+        QStringLiteral("application-exit"), &TMainWindow::MainExit);
     QAction *ti = AddButton(file, QStringLiteral("TI"), QStringLiteral("TI"), QString(), nullptr);
     connect(ti, &QAction::triggered, this, [this] { NotBuiltYet(QStringLiteral("TI")); });
 
-    TSpeedSection edit{QStringLiteral("Edit"), {}};
-    const struct { const char *name, *caption, *icon, *item; bool hidden; } editButtons[] = {
-        {"UndoBtn", "Undo", "edit-undo", "Undo1", false},
-        {"RedoBtn", "Redo", "edit-redo", "Redo1", false},
-        {"CutBtn", "Cut", "edit-cut", "Cut1", false},
-        {"CopyBtn", "Copy", "edit-copy", "Copy1", false},
-        {"PasteBtn", "Paste", "edit-paste", "Paste1", false},
-        {"DeleteBtn", "Delete", "edit-delete", "Delete1", true},
-        {"Find_Btn", "Find", "edit-find", "Find1", false},
-        {"FindNxtBtn", "FindNext", "go-next", "FindNext1", false},
-        {"ReplBtn", "Replace", "edit-find-replace", "Replace1", false},
+    TSpeedSection edit { QStringLiteral("Edit"), {} };
+    const struct {
+        const char *name, *caption, *icon, *item;
+        bool hidden;
+    } editButtons[] = {
+        { "UndoBtn", "Undo", "edit-undo", "Undo1", false },
+        { "RedoBtn", "Redo", "edit-redo", "Redo1", false },
+        { "CutBtn", "Cut", "edit-cut", "Cut1", false },
+        { "CopyBtn", "Copy", "edit-copy", "Copy1", false },
+        { "PasteBtn", "Paste", "edit-paste", "Paste1", false },
+        { "DeleteBtn", "Delete", "edit-delete", "Delete1", true },
+        { "Find_Btn", "Find", "edit-find", "Find1", false },
+        { "FindNxtBtn", "FindNext", "go-next", "FindNext1", false },
+        { "ReplBtn", "Replace", "edit-find-replace", "Replace1", false },
     };
     for (const auto &b : editButtons)
         forward(AddButton(edit, QString::fromLatin1(b.name), QString::fromLatin1(b.caption),
-                          QString::fromLatin1(b.icon), nullptr, b.hidden),
-                QString::fromLatin1(b.item));
+                    QString::fromLatin1(b.icon), nullptr, b.hidden),
+            QString::fromLatin1(b.item));
 
-    TSpeedSection project{QStringLiteral("Project"), {}};
-    AddButton(project, QStringLiteral("DefineBtn"), QStringLiteral("Define"), QStringLiteral("document-properties"), nullptr, true);
-    AddButton(project, QStringLiteral("TreeBtn"), QStringLiteral("Tree"), QStringLiteral("view-list-tree"), nullptr, true);
+    TSpeedSection project { QStringLiteral("Project"), {} };
+    AddButton(project, QStringLiteral("DefineBtn"), QStringLiteral("Define"),
+        QStringLiteral("document-properties"), nullptr, true);
+    AddButton(project, QStringLiteral("TreeBtn"), QStringLiteral("Tree"),
+        QStringLiteral("view-list-tree"), nullptr, true);
     forward(AddButton(project, QStringLiteral("PrManBtn"), QStringLiteral("Project Manager"),
-                      QStringLiteral("folder"), nullptr, true), QStringLiteral("ProjectManager1"));
-    AddButton(project, QStringLiteral("NotesBtn"), QStringLiteral("Create Notes"), QStringLiteral("accessories-text-editor"), nullptr, true);
+                QStringLiteral("folder"), nullptr, true),
+        QStringLiteral("ProjectManager1"));
+    AddButton(project, QStringLiteral("NotesBtn"), QStringLiteral("Create Notes"),
+        QStringLiteral("accessories-text-editor"), nullptr, true);
     forward(AddButton(project, QStringLiteral("PrOptBtn"), QStringLiteral("PrOptBtn"),
-                      QStringLiteral("preferences-other"), nullptr, true), QStringLiteral("PrOption1"));
+                QStringLiteral("preferences-other"), nullptr, true),
+        QStringLiteral("PrOption1"));
 
-    TSpeedSection window{QStringLiteral("Window"), {}};
-    AddButton(window, QStringLiteral("Zoom"), QStringLiteral("Zoom"), QStringLiteral("zoom-fit-best"), &TMainWindow::WinZoom);
-    AddButton(window, QStringLiteral("TileHor"), QStringLiteral("TileHor"), QStringLiteral("view-grid"), &TMainWindow::WinTile, true);
-    AddButton(window, QStringLiteral("CascadeBtn"), QStringLiteral("CascadeBtn"), QStringLiteral("window-duplicate"), &TMainWindow::WinCascad, true);
+    TSpeedSection window { QStringLiteral("Window"), {} };
+    AddButton(window, QStringLiteral("Zoom"), QStringLiteral("Zoom"),
+        QStringLiteral("zoom-fit-best"), &TMainWindow::WinZoom);
+    AddButton(window, QStringLiteral("TileHor"), QStringLiteral("TileHor"),
+        QStringLiteral("view-grid"), &TMainWindow::WinTile, true);
+    AddButton(window, QStringLiteral("CascadeBtn"), QStringLiteral("CascadeBtn"),
+        QStringLiteral("window-duplicate"), &TMainWindow::WinCascad, true);
     forward(AddButton(window, QStringLiteral("WinList"), QStringLiteral("WinList"),
-                      QStringLiteral("view-list-details"), nullptr), QStringLiteral("List1"));
-    AddButton(window, QStringLiteral("TreeWindow"), QStringLiteral("TreeWindow"), QStringLiteral("view-list-tree"), &TMainWindow::WinTree);
-    AddButton(window, QStringLiteral("MessageWindow"), QStringLiteral("MessageWindow"), QStringLiteral("dialog-information"), &TMainWindow::WinMess);
-    AddButton(window, QStringLiteral("CloseTray"), QStringLiteral("CloseTray"), QStringLiteral("window-close"), &TMainWindow::WinCloseTray);
+                QStringLiteral("view-list-details"), nullptr),
+        QStringLiteral("List1"));
+    AddButton(window, QStringLiteral("TreeWindow"), QStringLiteral("TreeWindow"),
+        QStringLiteral("view-list-tree"), &TMainWindow::WinTree);
+    AddButton(window, QStringLiteral("MessageWindow"), QStringLiteral("MessageWindow"),
+        QStringLiteral("dialog-information"), &TMainWindow::WinMess);
+    AddButton(window, QStringLiteral("CloseTray"), QStringLiteral("CloseTray"),
+        QStringLiteral("window-close"), &TMainWindow::WinCloseTray);
 
-    TSpeedSection help{QStringLiteral("Help"), {}};
-    AddButton(help, QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("help-contents"), nullptr);
+    TSpeedSection help { QStringLiteral("Help"), {} };
+    AddButton(help, QStringLiteral("Help"), QStringLiteral("Help"), QStringLiteral("help-contents"),
+        nullptr);
     forward(AddButton(help, QStringLiteral("CHelp"), QStringLiteral("Context Help"),
-                      QStringLiteral("help-contextual"), nullptr, true), QStringLiteral("Context1"));
+                QStringLiteral("help-contextual"), nullptr, true),
+        QStringLiteral("Context1"));
     forward(AddButton(help, QStringLiteral("AddOnShift"), QStringLiteral("AddOnShift"),
-                      QStringLiteral("help-browser"), nullptr, true), QStringLiteral("AddOn1"));
+                QStringLiteral("help-browser"), nullptr, true),
+        QStringLiteral("AddOn1"));
     forward(AddButton(help, QStringLiteral("AddOnAlt"), QStringLiteral("AddOnAlt"),
-                      QStringLiteral("help-faq"), nullptr, true), QStringLiteral("AddOn2"));
+                QStringLiteral("help-faq"), nullptr, true),
+        QStringLiteral("AddOn2"));
 
-    m_sb1Sections = {file, edit, project, window, help};
+    m_sb1Sections = { file, edit, project, window, help };
     for (const TSpeedSection &sec : m_sb1Sections) {
         const int index = m_sb1->AddSection(sec.caption);
         for (QAction *a : sec.buttons) {
-            const QString glyph = a->objectName() == QLatin1String("TI") ? QStringLiteral("D")
-                                                                          : QString();
+            const QString glyph
+                = a->objectName() == QLatin1String("TI") ? QStringLiteral("D") : QString();
             m_sb1->AddButton(index, a, a->property("iconName").toString(),
-                             a->property("hidden").toBool(), glyph);
+                a->property("hidden").toBool(), glyph);
         }
     }
 }
@@ -432,7 +488,7 @@ void TMainWindow::BuildStatusBar()
     sb->setSizeGripEnabled(false);
     const QFontMetrics fm(font());
     // Design widths in pixels at an 8-pixel average character; scaled to the font in use.
-    const int widths[7] = {20, 70, 40, 80, 80, 90, 50};
+    const int widths[7] = { 20, 70, 40, 80, 80, 90, 50 };
     const qreal scale = qMax<qreal>(1.0, fm.averageCharWidth() / 6.0);
     for (int i = 0; i < 7; ++i) {
         auto *l = new QLabel(sb);
@@ -441,13 +497,12 @@ void TMainWindow::BuildStatusBar()
         l->setMinimumWidth(int(widths[i] * scale));
         if (i >= 1 && i <= 5)
             l->setAlignment(Qt::AlignCenter);
-        l->setAccessibleName(QStringList{QStringLiteral("Tray"), QStringLiteral("Position"),
-                                         QStringLiteral("Changes"), QStringLiteral("Mode"),
-                                         QStringLiteral("Configuration"), QStringLiteral("Project"),
-                                         QStringLiteral("Message")}[i]);
+        l->setAccessibleName(QStringList { QStringLiteral("Tray"), QStringLiteral("Position"),
+            QStringLiteral("Changes"), QStringLiteral("Mode"), QStringLiteral("Configuration"),
+            QStringLiteral("Project"), QStringLiteral("Message") }[i]);
         m_panels[i] = l;
         if (i == 0) {
-            l->hide();  // the tray indicator takes panel 0's place
+            l->hide(); // the tray indicator takes panel 0's place
             sb->addWidget(m_trayW->Indicator());
         } else {
             sb->addWidget(l, i == 6 ? 1 : 0);

@@ -29,7 +29,8 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 
-namespace keldo {
+namespace keldo
+{
 
 class TEditWindow;
 class TSyntaxMemo;
@@ -57,12 +58,13 @@ struct TSpeedSection {
     QList<QAction *> buttons;
 };
 
-class TMainWindow : public QMainWindow {
+class TMainWindow : public QMainWindow
+{
     Q_OBJECT
 public:
     // home: the program directory (exepath). The constructor runs FormCreate.
-    explicit TMainWindow(const QString &home, const QStringList &arguments = {},
-                         QWidget *parent = nullptr);
+    explicit TMainWindow(
+        const QString &home, const QStringList &arguments = {}, QWidget *parent = nullptr);
     ~TMainWindow() override;
 
     // ---- Start-up, settings and quitting (tmainwindow_start.cpp) ----
@@ -72,7 +74,7 @@ public:
     void AutostartTimer();
     void MainExit();
     void ShowTips1Click();
-    void RunStartWork();            // first show: restore, then the one-time start work
+    void RunStartWork(); // first show: restore, then the one-time start work
     bool StartWorkDone() const { return !m_restorePending && m_restored; }
 
     // Seams filled by later subsystems: the configuration loader applies a configuration
@@ -80,10 +82,10 @@ public:
     std::function<void(TMainWindow *)> m_configLoader;
     std::function<bool(TMainWindow *, const QString &)> m_projectLoader;
     std::function<void(TMainWindow *)> m_projectRemember;
-    std::function<void(TMainWindow *)> m_projectFileWriter;      // WriteProjectFile
-    std::function<void(TSyntaxMemo *)> m_parserSetup;            // the five parsers
-    std::function<void(const QString &)> m_runDocument;          // RunDocument
-    void LoadConfig();              // loads configpath + configfile and applies it
+    std::function<void(TMainWindow *)> m_projectFileWriter; // WriteProjectFile
+    std::function<void(TSyntaxMemo *)> m_parserSetup; // the five parsers
+    std::function<void(const QString &)> m_runDocument; // RunDocument
+    void LoadConfig(); // loads configpath + configfile and applies it
     bool LoadProject(const QString &projectFile);
     void NoteLastProject();
     void RememberProject();
@@ -92,12 +94,12 @@ public:
     bool LoadProjectImpl(const QString &projectFile);
     void RememberProjectImpl();
     void RestoreProjectStateUi();
-    void BuildProjectTreeUi();         // BuildProjectTree on the tray
-    void RefreshTree();                // Project > Tree, the tree's Refresh
-    void OpenAllTreeFiles();           // the tree's Open All
-    void Define1Click();               // Define, Save As Project
-    void Panel3Click();                // open or close the tree panel
-    void TreeOpenCurrent();            // F3 and Enter in the tree
+    void BuildProjectTreeUi(); // BuildProjectTree on the tray
+    void RefreshTree(); // Project > Tree, the tree's Refresh
+    void OpenAllTreeFiles(); // the tree's Open All
+    void Define1Click(); // Define, Save As Project
+    void Panel3Click(); // open or close the tree panel
+    void TreeOpenCurrent(); // F3 and Enter in the tree
     void OpenProject1Click();
     void OpenFileAsProject1Click();
     void FillReopenMenu();
@@ -108,23 +110,27 @@ public:
     QListWidget *MessBox() const { return m_messBox; }
 
     // ---- Tools and the message tray (tmainwindow_tools.cpp) ----
-    void RunToolCommandUi(int n);       // T11Click's work
-    void StopTool();                    // ends the running tool's process group
-    int LoadMessagesUi();               // LoadMessages into the tray, then MarkMessageLines
+    void RunToolCommandUi(int n); // T11Click's work
+    void StopTool(); // ends the running tool's process group
+    int LoadMessagesUi(); // LoadMessages into the tray, then MarkMessageLines
     void MarkMessageLines();
-    void MessBoxDblClick();             // the jump, also Enter and "Goto..."
+    void MessBoxDblClick(); // the jump, also Enter and "Goto..."
     void ClearallMarks1Click();
     void ClearMessages1Click();
-    void SetGrepMode(bool on, int searchLength) { m_grepMode = on; m_grepLength = searchLength; }
+    void SetGrepMode(bool on, int searchLength)
+    {
+        m_grepMode = on;
+        m_grepLength = searchLength;
+    }
     QAction *StopToolAction() const { return m_stopTool; }
     bool ToolRunning() const { return !m_runningTools.isEmpty(); }
 
     // ---- Configuration (tmainwindow_config.cpp) ----
     const TConfig &Config() const { return *m_configPtr; }
-    TSyntaxMemoParser *Parser(int slot) const;   // 1 ... 5
+    TSyntaxMemoParser *Parser(int slot) const; // 1 ... 5
     bool CaseSensitiveDictionary() const { return m_caseSensitive; }
     const QVector<TCodeTemplate> &Templates() const { return m_templates; }
-    void T11Click(int tool);                      // a tool's menu item or button
+    void T11Click(int tool); // a tool's menu item or button
     void ToolHelpClick(int tool);
     void QuickViewClick(int n);
     std::function<void(TMainWindow *, int)> m_toolRunner;
@@ -142,7 +148,7 @@ public:
     void SaveAs1Click();
     void SaveAllClick();
     void Close1Click();
-    bool CloseAll1Click();          // false when a window stayed open
+    bool CloseAll1Click(); // false when a window stayed open
     void ASaveTimer();
     void TabSet1Click(int index);
     void ChildActivate(TEditWindow *w);
@@ -150,23 +156,23 @@ public:
     void ChildFormClose(TEditWindow *w);
     // Saves one window as Save does (Save As for an untitled one); false when not saved.
     bool SaveWindowAsCommand(TEditWindow *w);
-    bool SaveAsWindow(TEditWindow *w);  // Save As of one window; false when not saved
+    bool SaveAsWindow(TEditWindow *w); // Save As of one window; false when not saved
 
     TEditWindow *ActiveEditWindow() const;
-    QList<TEditWindow *> EditWindows() const;  // in the MDI area's child order
+    QList<TEditWindow *> EditWindows() const; // in the MDI area's child order
     TEditWindow *FindWindowByDocName(const QString &name) const;
     QTabBar *TabSet() const { return m_tabSet; }
     QMdiArea *MdiArea() const { return m_mdi; }
 
     // Configuration values the documents use (defaults until a configuration is loaded).
     struct TDocConfig {
-        QString syntaxMasks[3];      // FileFilter12, 22, 32 (40 characters each)
-        QString excludedExt;         // "gif,jpg,..."
-        QString openFilter;          // "Desc|*.x|..." of the open dialog
-        QString saveFilter;          // of the save dialog
-        QString templateFile;        // configpath + stem + ".tpl"
+        QString syntaxMasks[3]; // FileFilter12, 22, 32 (40 characters each)
+        QString excludedExt; // "gif,jpg,..."
+        QString openFilter; // "Desc|*.x|..." of the open dialog
+        QString saveFilter; // of the save dialog
+        QString templateFile; // configpath + stem + ".tpl"
         bool autoSave = false;
-        int autoPeriod = 10;         // seconds
+        int autoPeriod = 10; // seconds
         bool autoAll = false;
         bool canHL = true;
         bool canId = true;
@@ -174,8 +180,8 @@ public:
         QString macroRules;
     };
     TDocConfig &DocConfig() { return m_docConfig; }
-    void ApplyAutoSave();           // sets the ASave timer from the configuration
-    TTextEncoding CodePage() const { return m_codePage; }  // of files that are not UTF-8
+    void ApplyAutoSave(); // sets the ASave timer from the configuration
+    TTextEncoding CodePage() const { return m_codePage; } // of files that are not UTF-8
     void SetCodePage(TTextEncoding e) { m_codePage = e; }
 
     // ---- Status bar and command state (tmainwindow_status.cpp) ----
@@ -184,9 +190,9 @@ public:
     void EnableCommandGroup(int group, bool on);
     void DisableDocumentCommands();
     QString StatusPanelText(int index) const;
-    QAction *MenuAction(const QString &objectName) const;   // menu item by name
-    QAction *SpeedButton(const QString &objectName) const;  // SB1 button by name
-    QList<QAction *> GroupItems(int group) const;            // items one level below the top
+    QAction *MenuAction(const QString &objectName) const; // menu item by name
+    QAction *SpeedButton(const QString &objectName) const; // SB1 button by name
+    QList<QAction *> GroupItems(int group) const; // items one level below the top
     bool TraysAvailable() const;
 
     // ---- Window menu and Options (tmainwindow_layout.cpp) ----
@@ -210,13 +216,16 @@ public:
     void UpdateTabSetVisibility();
     int TrayHeight() const;
     void SetTrayHeight(int h);
-    int FreeHeight() const;  // client height less the panel strip
-    void SavePanels(int n);   // [Panels] and bar n's layout into the configuration file
+    int FreeHeight() const; // client height less the panel strip
+    void SavePanels(int n); // [Panels] and bar n's layout into the configuration file
     void AllUp1Click();
     TTray *Tray() const { return m_trayW; }
     TBarDocking *Docking() const { return m_docking; }
     TPanelManager *PanelStrip() const { return m_pm; }
-    TSpeedBar *Bar(int n) const { return n == 1 ? m_sb1 : n == 2 ? m_sb2 : n == 3 ? m_sb3 : nullptr; }
+    TSpeedBar *Bar(int n) const
+    {
+        return n == 1 ? m_sb1 : n == 2 ? m_sb2 : n == 3 ? m_sb3 : nullptr;
+    }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -232,9 +241,9 @@ private:
     void BuildStatusBar();
     void BuildClientArea();
     QAction *AddItem(QMenu *menu, const QString &name, const QString &caption, int tag,
-                     const QString &shortcut, void (TMainWindow::*handler)() = nullptr);
+        const QString &shortcut, void (TMainWindow::*handler)() = nullptr);
     QAction *AddButton(TSpeedSection &section, const QString &name, const QString &caption,
-                       const QString &icon, void (TMainWindow::*handler)(), bool hidden = false);
+        const QString &icon, void (TMainWindow::*handler)(), bool hidden = false);
     void NotBuiltYet(const QString &what);
     // The close question; the last-window step runs only when asked for (a direct close
     // of the main window skips it).
@@ -255,8 +264,8 @@ private:
     void ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded);
     QAction *AddDynamicItem(QMenu *menu, const QString &caption, int tag, const QString &shortcut);
     QAction *AddToolButton(const QString &section, const QString &name, const QString &caption,
-                           const QString &picture);
-    void SetEnabled(const QString &name, bool on);  // menu item and SB1 button of that name
+        const QString &picture);
+    void SetEnabled(const QString &name, bool on); // menu item and SB1 button of that name
     void AddTab(const QString &caption);
     void RemoveTabOf(TEditWindow *w);
     QString WinStateFile() const;
@@ -265,17 +274,17 @@ private:
 
     QMdiArea *m_mdi = nullptr;
     QTabBar *m_tabSet = nullptr;
-    QWidget *m_top = nullptr;         // menu bar and panel strip
-    QMenuBar *m_menuBar = nullptr;    // MM
-    TPanelManager *m_pm = nullptr;    // PM
-    TMPanel *m_pages[3] = {};         // MP1 "Main", MP2 "Tools", MP3 "Plug-In"
-    TSpeedBar *m_sb1 = nullptr;       // main bar
-    TSpeedBar *m_sb2 = nullptr;       // tools bar (its buttons come with the configuration)
-    TSpeedBar *m_sb3 = nullptr;       // plug-in bar
+    QWidget *m_top = nullptr; // menu bar and panel strip
+    QMenuBar *m_menuBar = nullptr; // MM
+    TPanelManager *m_pm = nullptr; // PM
+    TMPanel *m_pages[3] = {}; // MP1 "Main", MP2 "Tools", MP3 "Plug-In"
+    TSpeedBar *m_sb1 = nullptr; // main bar
+    TSpeedBar *m_sb2 = nullptr; // tools bar (its buttons come with the configuration)
+    TSpeedBar *m_sb3 = nullptr; // plug-in bar
     TBarDocking *m_docking = nullptr;
     QList<TSpeedSection> m_sb1Sections;
-    TTray *m_trayW = nullptr;         // the bottom tray with the tree and the messages
-    QTreeWidget *m_tree = nullptr;    // TV
+    TTray *m_trayW = nullptr; // the bottom tray with the tree and the messages
+    QTreeWidget *m_tree = nullptr; // TV
     QListWidget *m_messBox = nullptr; // MessBox
     QLabel *m_panels[7] = {};
     QMenu *m_fileMenu = nullptr;
@@ -285,26 +294,26 @@ private:
     QMenu *m_helpToolsMenu = nullptr;
     QMenu *m_wizardMenu = nullptr;
     QList<QMenu *> m_topMenus;
-    QHash<QString, QAction *> m_items;    // menu items by object name
-    QHash<QString, QAction *> m_buttons;  // SB1 buttons by object name
+    QHash<QString, QAction *> m_items; // menu items by object name
+    QHash<QString, QAction *> m_buttons; // SB1 buttons by object name
 
-    QTimer m_autostart;   // Autostart, 200 ms, one shot
-    QTimer m_asave;       // ASave
+    QTimer m_autostart; // Autostart, 200 ms, one shot
+    QTimer m_asave; // ASave
     TDocConfig m_docConfig;
     std::unique_ptr<TConfig> m_configPtr;
     TConfig &m_config;
     TSyntaxMemoParser *m_parsers[5] = {};
-    QList<QAction *> m_dynamicActions;   // what LoadConfig adds; gone at the next LoadConfig
+    QList<QAction *> m_dynamicActions; // what LoadConfig adds; gone at the next LoadConfig
     QVector<TCodeTemplate> m_templates;
     std::unique_ptr<TProjectTree> m_projectTree;
-    TFindReplace *m_findReplace = nullptr;   // the find and replace dialogs with their history
+    TFindReplace *m_findReplace = nullptr; // the find and replace dialogs with their history
     bool m_caseSensitive = false;
-    QList<TToolRun *> m_runningTools;   // innermost last: runs nest while a tool waits
+    QList<TToolRun *> m_runningTools; // innermost last: runs nest while a tool waits
     QAction *m_stopTool = nullptr;
     bool m_grepMode = false;
     int m_grepLength = 0;
     QStringList m_arguments;
-    QString m_lastProject, m_lastFile, m_lastExt;  // the last-project record
+    QString m_lastProject, m_lastFile, m_lastExt; // the last-project record
     bool m_restorePending = false;
     bool m_restored = false;
     bool m_restoreScheduled = false;

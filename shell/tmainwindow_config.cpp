@@ -6,19 +6,19 @@
 #include "config/loadconfig.h"
 #include "config/syntaxoffile.h"
 #include "editing/syntaxscript.h"
-#include "tools/macroexpand.h"
+#include "editing/ui/teditwindow.h"
 #include "editing/ui/tsyntaxlexer.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "editing/ui/tsyntaxmemoparser.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "shell/core/globals.h"
 #include "shell/layout/layoutstore.h"
-#include "shell/layout/tspeedbar.h"
 #include "shell/layout/tbardocking.h"
+#include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
 #include "shell/panels/tmpanel.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
+#include "tools/macroexpand.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -26,7 +26,8 @@
 #include <QMenu>
 #include <QToolBar>
 
-namespace keldo {
+namespace keldo
+{
 
 void TMainWindow::CreateParsers()
 {
@@ -54,8 +55,8 @@ void TMainWindow::RemoveDynamicEntries()
         m_sb2->ClearSection(section);
 }
 
-QAction *TMainWindow::AddDynamicItem(QMenu *menu, const QString &caption, int tag,
-                                     const QString &shortcut)
+QAction *TMainWindow::AddDynamicItem(
+    QMenu *menu, const QString &caption, int tag, const QString &shortcut)
 {
     QAction *a = menu->addAction(caption);
     a->setProperty("tag", tag);
@@ -67,15 +68,16 @@ QAction *TMainWindow::AddDynamicItem(QMenu *menu, const QString &caption, int ta
     return a;
 }
 
-QAction *TMainWindow::AddToolButton(const QString &section, const QString &name,
-                                    const QString &caption, const QString &picture)
+QAction *TMainWindow::AddToolButton(
+    const QString &section, const QString &name, const QString &caption, const QString &picture)
 {
     auto *a = new QAction(caption, m_sb2);
     a->setObjectName(name);
     a->setToolTip(caption);
     QIcon icon;
     if (!picture.isEmpty() && picture != QLatin1String("#def")) {
-        const QString file = ResolveExistingPath(G().exepath + QStringLiteral("buttons/") + picture);
+        const QString file
+            = ResolveExistingPath(G().exepath + QStringLiteral("buttons/") + picture);
         if (!file.isEmpty())
             icon = QIcon(file);
     }
@@ -83,7 +85,7 @@ QAction *TMainWindow::AddToolButton(const QString &section, const QString &name,
         a->setIcon(icon);
     // Without a picture the bar draws the caption's first letter.
     m_sb2->AddButton(m_sb2->SectionIndex(section), a, QString(), false,
-                     icon.isNull() ? ButtonText(caption) : QString());
+        icon.isNull() ? ButtonText(caption) : QString());
     m_dynamicActions << a;
     return a;
 }
@@ -119,7 +121,7 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         break;
     case TLoadStepId::RemoveDynamic:
         RemoveDynamicEntries();
-        m_templates.clear();  // a configuration without a template file has none
+        m_templates.clear(); // a configuration without a template file has none
         for (TEditWindow *w : EditWindows())
             w->SetTemplates({});
         m_items.value(QStringLiteral("QuickView1"))->setEnabled(false);
@@ -139,9 +141,9 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
             if (!e.InUse())
                 continue;
             QAction *item = AddDynamicItem(qv, e.name, n, ShortcutFromText(e.hot));
-            QAction *button = AddToolButton(QStringLiteral("Quick View"),
-                                            QuickViewButtonName(n), e.name, e.btn);
-            for (QAction *a : {item, button})
+            QAction *button = AddToolButton(
+                QStringLiteral("Quick View"), QuickViewButtonName(n), e.name, e.btn);
+            for (QAction *a : { item, button })
                 connect(a, &QAction::triggered, this, [this, n] { QuickViewClick(n); });
         }
         qv->menuAction()->setEnabled(!qv->isEmpty() && ActiveEditWindow());
@@ -170,9 +172,9 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
     case TLoadStepId::Syntax2:
     case TLoadStepId::Syntax3: {
         const int k = int(step.id) - int(TLoadStepId::Syntax1) + 1;
-        const TSyntaxBuildResult built = BuildSyntaxScript(
-            g.configpath, {step.syntax.prolog, step.syntax.lang, step.syntax.epilog}, c.Name,
-            step.withMacros, MacroFileName(g.configpath, g.configfile));
+        const TSyntaxBuildResult built = BuildSyntaxScript(g.configpath,
+            { step.syntax.prolog, step.syntax.lang, step.syntax.epilog }, c.Name, step.withMacros,
+            MacroFileName(g.configpath, g.configfile));
         if (!built.ok) {
             ShowError(built.error, this);
             break;
@@ -183,12 +185,12 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         const TParserCompileResult r = p->Compile();
         if (!r.ok) {
             ShowError(step.errorText, this);
-            ShowStatus(QStringLiteral("%1 (line %2: %3)").arg(step.errorText).arg(r.line)
-                           .arg(r.reason));
+            ShowStatus(
+                QStringLiteral("%1 (line %2: %3)").arg(step.errorText).arg(r.line).arg(r.reason));
             break;
         }
         if (!step.styles.isEmpty())
-            p->StylesFromText(step.styles);  // a rejected text leaves the script's styles
+            p->StylesFromText(step.styles); // a rejected text leaves the script's styles
         break;
     }
     case TLoadStepId::Templates:
@@ -200,16 +202,16 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         for (int row = 0; row < c.Tools.size() && row < kMaxLoadedTools; ++row) {
             const TToolRecord &t = c.Tools[row];
             QAction *item = AddDynamicItem(m_toolsMenu, t.Title, row, ToolShortcut(t));
-            QAction *button = AddToolButton(QStringLiteral("Tools"), ToolButtonName(row),
-                                            t.Title, t.Btn);
-            for (QAction *a : {item, button})
+            QAction *button
+                = AddToolButton(QStringLiteral("Tools"), ToolButtonName(row), t.Title, t.Btn);
+            for (QAction *a : { item, button })
                 connect(a, &QAction::triggered, this, [this, row] { T11Click(row); });
             if (!t.Hlp.isEmpty()) {
-                QAction *hi = AddDynamicItem(m_helpToolsMenu, ToolHelpItemCaption(t.Title), row,
-                                             ToolHelpShortcut(t));
+                QAction *hi = AddDynamicItem(
+                    m_helpToolsMenu, ToolHelpItemCaption(t.Title), row, ToolHelpShortcut(t));
                 QAction *hb = AddToolButton(QStringLiteral("Help"), ToolHelpButtonName(row),
-                                            ToolHelpButtonCaption(t.Title), t.Btn);
-                for (QAction *a : {hi, hb})
+                    ToolHelpButtonCaption(t.Title), t.Btn);
+                for (QAction *a : { hi, hb })
                     connect(a, &QAction::triggered, this, [this, row] { ToolHelpClick(row); });
             }
         }
@@ -220,7 +222,7 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
             m_docConfig.helpFiles[i] = c.HelpFiles[i];
         break;
     case TLoadStepId::PlugIns:
-        break;  // the plug-in list is read by the plug-in loader
+        break; // the plug-in list is read by the plug-in loader
     case TLoadStepId::Panels: {
         const TProfileFile ini(loaded.fullName);
         // The configuration says where each bar sits; whether a page is shown or folded
@@ -244,7 +246,7 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         else
             UpdateStatusBar(this);
         for (TEditWindow *w : EditWindows())
-            w->SM()->SetActiveParser(w->SM()->ActiveParser());  // re-highlight with the new script
+            w->SM()->SetActiveParser(w->SM()->ActiveParser()); // re-highlight with the new script
         ShowStatus(QString::fromLatin1(kConfigLoadedStatus));
         break;
     }

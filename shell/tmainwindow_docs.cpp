@@ -3,14 +3,14 @@
 #include "shell/tmainwindow.h"
 
 #include "config/syntaxoffile.h"
+#include "editing/ui/teditwindow.h"
 #include "editing/ui/textsearch.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/shellrun.h"
 #include "project/recentlists.h"
 #include "shell/core/globals.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,37 +23,39 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-namespace keldo {
-
-namespace {
-
-// The characters a file name may not hold; a bad name gets the error box and stops.
-bool ValidateFileNameShown(const QString &name, QWidget *owner)
+namespace keldo
 {
-    static const QString bad = QStringLiteral("<>\"[]|");
-    for (QChar c : name) {
-        if (bad.contains(c)) {
-            ShowError(QStringLiteral("Error in filename: ") + name, owner);
-            return false;
+
+namespace
+{
+
+    // The characters a file name may not hold; a bad name gets the error box and stops.
+    bool ValidateFileNameShown(const QString &name, QWidget *owner)
+    {
+        static const QString bad = QStringLiteral("<>\"[]|");
+        for (QChar c : name) {
+            if (bad.contains(c)) {
+                ShowError(QStringLiteral("Error in filename: ") + name, owner);
+                return false;
+            }
         }
+        return true;
     }
-    return true;
-}
 
-QString ExtensionOf(const QString &name)
-{
-    const QString file = FileNamePart(name);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    return dot < 0 ? QString() : file.mid(dot);  // with its dot
-}
+    QString ExtensionOf(const QString &name)
+    {
+        const QString file = FileNamePart(name);
+        const qsizetype dot = file.lastIndexOf(u'.');
+        return dot < 0 ? QString() : file.mid(dot); // with its dot
+    }
 
-QString ReplaceExtension(const QString &name, const QString &ext)
-{
-    const QString file = FileNamePart(name);
-    const qsizetype dot = file.lastIndexOf(u'.');
-    const QString stem = dot < 0 ? file : file.left(dot);
-    return DirectoryPart(name) + stem + ext;
-}
+    QString ReplaceExtension(const QString &name, const QString &ext)
+    {
+        const QString file = FileNamePart(name);
+        const qsizetype dot = file.lastIndexOf(u'.');
+        const QString stem = dot < 0 ? file : file.left(dot);
+        return DirectoryPart(name) + stem + ext;
+    }
 
 } // namespace
 
@@ -97,8 +99,8 @@ QString TMainWindow::WinStateFile() const
 
 int TMainWindow::SyntaxOfFile(const QString &name) const
 {
-    return keldo::SyntaxOfFile(name, {m_docConfig.syntaxMasks[0], m_docConfig.syntaxMasks[1],
-                                      m_docConfig.syntaxMasks[2]});
+    return keldo::SyntaxOfFile(name,
+        { m_docConfig.syntaxMasks[0], m_docConfig.syntaxMasks[1], m_docConfig.syntaxMasks[2] });
 }
 
 void TMainWindow::ApplySyntax(TEditWindow *w)
@@ -147,7 +149,7 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
     w->OnCanClose = [this](TEditWindow *win) { return ChildCanClose(win); };
     w->OnClosed = [this](TEditWindow *win) { ChildFormClose(win); };
     connect(w, &TEditWindow::EditorChanged, this,
-            [this](QObject *editor, bool moved) { UpdateStatusBar(editor, moved); });
+        [this](QObject *editor, bool moved) { UpdateStatusBar(editor, moved); });
     if (m_parserSetup)
         m_parserSetup(w->SM());
     if (!bySyntax) {
@@ -193,8 +195,8 @@ void TMainWindow::Open1Click()
 {
     TGlobals &g = G();
     int index = 2;
-    const QString name = OpenFileDialog(QStringLiteral("Open File"), g.projtpath,
-                                        m_docConfig.openFilter, &index, this);
+    const QString name = OpenFileDialog(
+        QStringLiteral("Open File"), g.projtpath, m_docConfig.openFilter, &index, this);
     if (name.isEmpty()) {
         NoteLastProject();
         return;
@@ -213,9 +215,9 @@ void TMainWindow::Open1Click()
     QString dotted = ExtensionOf(name).toLower();
     if (dotted.isEmpty())
         dotted = QStringLiteral(".") + g.defext.toLower();
-    static const QStringList plain = {QStringLiteral(".txt"), QStringLiteral(".me"),
-                                      QStringLiteral(".lst"), QStringLiteral(".ini"),
-                                      QStringLiteral(".jrn"), QStringLiteral(".diz")};
+    static const QStringList plain
+        = { QStringLiteral(".txt"), QStringLiteral(".me"), QStringLiteral(".lst"),
+              QStringLiteral(".ini"), QStringLiteral(".jrn"), QStringLiteral(".diz") };
     if (TEditWindow *open = FindWindowByDocName(name)) {
         m_mdi->setActiveSubWindow(open);
     } else if (dotted == QLatin1String(".pro")) {
@@ -266,11 +268,11 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
     TGlobals &g = G();
     const bool wasProject = !w->DocName().isEmpty() && w->DocName() == g.projname;
     int index = 2;
-    QString initial = w->DocName().isEmpty()
-        ? QStringLiteral("Untitled1.") + g.defext : w->DocName();
+    QString initial
+        = w->DocName().isEmpty() ? QStringLiteral("Untitled1.") + g.defext : w->DocName();
     initial = WithTrailingSep(g.projtpath) + initial;
-    QString name = SaveFileDialog(QStringLiteral("Save File"), initial, m_docConfig.saveFilter,
-                                  &index, this);
+    QString name = SaveFileDialog(
+        QStringLiteral("Save File"), initial, m_docConfig.saveFilter, &index, this);
     if (name.isEmpty()) {
         NoteLastProject();
         return false;
@@ -317,7 +319,7 @@ void TMainWindow::SaveAllClick()
         }
         int index = 2;
         QString name = SaveFileDialog(QStringLiteral("Save File"), WithTrailingSep(g.projtpath),
-                                      m_docConfig.saveFilter, &index, this);
+            m_docConfig.saveFilter, &index, this);
         if (name.isEmpty())
             continue;
         if (!ValidateFileNameShown(name, this))
@@ -383,7 +385,7 @@ bool TMainWindow::CanCloseWindow(TEditWindow *w, bool lastWindowStep)
 {
     if (w->SM()->Modified()) {
         const int a = MessageDlg(w->windowTitle() + QStringLiteral(" has been modified, Save ?"),
-                                 TMsgType::Confirmation, mbYesNoCancel, this);
+            TMsgType::Confirmation, mbYesNoCancel, this);
         if (a == mbCancel)
             return false;
         // A save that fails or is cancelled keeps the window: closing would lose the text.
@@ -429,7 +431,7 @@ void TMainWindow::UpdateRecentFiles(const QString &fileName)
 {
     TGlobals &g = G();
     g.recentFiles = AddToRecent(g.recentFiles, fileName);
-    const TWriteResult r = SaveRecentLists(g.exepath, {g.recentProjects, g.recentFiles});
+    const TWriteResult r = SaveRecentLists(g.exepath, { g.recentProjects, g.recentFiles });
     if (!r)
         ShowError(r.error, this);
 }

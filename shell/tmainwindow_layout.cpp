@@ -4,12 +4,6 @@
 #include "editing/ui/teditwindow.h"
 #include "editing/ui/tsyntaxmemo.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QLabel>
-#include <QListWidget>
-#include <Qsci/qscilexer.h>
-#include <QMdiArea>
 #include "platform/paths.h"
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
@@ -21,19 +15,26 @@
 #include "shell/layout/ttray.h"
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <Qsci/qscilexer.h>
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMenuBar>
 #include <QMdiSubWindow>
-#include <QVBoxLayout>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <cmath>
 
-namespace keldo {
+namespace keldo
+{
 
 void TMainWindow::BuildClientArea()
 {
@@ -58,7 +59,7 @@ void TMainWindow::BuildClientArea()
     m_sb1->setAccessibleName(QStringLiteral("Main speed bar"));
     m_sb2 = new TSpeedBar(QStringLiteral("SB2"), QStringLiteral("Tools"), 3);
     m_sb2->setAccessibleName(QStringLiteral("Tools speed bar"));
-    for (const char *section : {"Tools", "Help", "Quick View"})
+    for (const char *section : { "Tools", "Help", "Quick View" })
         m_sb2->AddSection(QString::fromLatin1(section));
     m_sb3 = new TSpeedBar(QStringLiteral("SB3"), QStringLiteral("Plug-In"), 3);
     m_sb3->setAccessibleName(QStringLiteral("Plug-in speed bar"));
@@ -76,9 +77,8 @@ void TMainWindow::BuildClientArea()
     m_docking->AddBar(3, m_sb3, m_pages[2]);
     m_pages[1]->hide();
     m_pages[2]->hide();
-    m_pm->SetOnPanelAction([this](QWidget *p, pnlAction a, bool &canDo) {
-        m_docking->PanelAction(p, a, canDo);
-    });
+    m_pm->SetOnPanelAction(
+        [this](QWidget *p, pnlAction a, bool &canDo) { m_docking->PanelAction(p, a, canDo); });
     connect(m_docking, &TBarDocking::barPlaced, this, [this](int n) {
         m_trayW->PlaceTreePanel();
         if (n == 1)
@@ -113,7 +113,8 @@ void TMainWindow::BuildClientArea()
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->addWidget(m_tabSet);
     tabLayout->addStretch();
-    auto adjust = [this, tabLayout] { tabLayout->setContentsMargins(m_trayW->TabMargin(), 0, 0, 0); };
+    auto adjust
+        = [this, tabLayout] { tabLayout->setContentsMargins(m_trayW->TabMargin(), 0, 0, 0); };
     connect(m_trayW, &TTray::treePlaced, tabRow, adjust);
     connect(m_trayW, &TTray::treeSplitterMoved, tabRow, adjust);
     connect(m_trayW, &TTray::treePlaced, this, [this](bool inTray) {
@@ -140,19 +141,43 @@ void TMainWindow::ResetTrayAndTree()
     m_trayW->Narrow();
 }
 
-int TMainWindow::TrayHeight() const { return m_trayW->TrayHeight(); }
-void TMainWindow::SetTrayHeight(int h) { m_trayW->SetTrayHeight(h); }
-int TMainWindow::FreeHeight() const { return m_trayW->FreeHeight(); }
-bool TMainWindow::TraysAvailable() const { return m_trayW->TraysAvailable(); }
-void TMainWindow::WinTree() { m_trayW->WinTree(); }
-void TMainWindow::WinMess() { m_trayW->WinMess(); }
-void TMainWindow::Panel3Click() { m_trayW->Panel3Click(); }
-void TMainWindow::WinCloseTray() { m_trayW->WinCloseTray(); }
+int TMainWindow::TrayHeight() const
+{
+    return m_trayW->TrayHeight();
+}
+void TMainWindow::SetTrayHeight(int h)
+{
+    m_trayW->SetTrayHeight(h);
+}
+int TMainWindow::FreeHeight() const
+{
+    return m_trayW->FreeHeight();
+}
+bool TMainWindow::TraysAvailable() const
+{
+    return m_trayW->TraysAvailable();
+}
+void TMainWindow::WinTree()
+{
+    m_trayW->WinTree();
+}
+void TMainWindow::WinMess()
+{
+    m_trayW->WinMess();
+}
+void TMainWindow::Panel3Click()
+{
+    m_trayW->Panel3Click();
+}
+void TMainWindow::WinCloseTray()
+{
+    m_trayW->WinCloseTray();
+}
 
 void TMainWindow::SavePanels(int n)
 {
     if (m_loadingPanels)
-        return;  // LoadConfig placing the bars is no change to write back
+        return; // LoadConfig placing the bars is no change to write back
     TProfileFile ini(ResolvePathOrSelf(G().configpath + G().configfile));
     keldo::SavePanels(ini, n, *m_docking->Bar(n), m_trayW->TreeInTray(), m_docking->InPage(n));
     const TWriteResult r = ini.Save();
@@ -234,13 +259,6 @@ void TMainWindow::Previous1Click()
     if (TEditWindow *w = ActiveEditWindow())
         UpdateStatusBar(w->SM());
 }
-
-
-
-
-
-
-
 
 bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
 {

@@ -3,6 +3,8 @@
 #include "shell/tmainwindow.h"
 
 #include "config/configfile.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "project/includescan.h"
@@ -10,8 +12,6 @@
 #include "project/recentlists.h"
 #include "shell/core/globals.h"
 #include "shell/layout/ttray.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -24,7 +24,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
-namespace keldo {
+namespace keldo
+{
 
 TProjectState TMainWindow::ProjState() const
 {
@@ -86,12 +87,12 @@ bool TMainWindow::LoadProjectImpl(const QString &projectFile)
     if (!G().projname.isEmpty())
         SaveAllClick();
     if (!CloseAll1Click())
-        return false;  // a window the user kept open: the old project stays around it
+        return false; // a window the user kept open: the old project stays around it
     TProjectState st = ProjState();
     const TProjectResult read = ReadProjectFile(ResolveProjectPath(projectFile), st);
     ShowErrors(read.errors);
     if (!read.ok) {
-        StoreProjState(TProjectState{{}, {}, {}, {}, st.configfile});
+        StoreProjState(TProjectState { {}, {}, {}, {}, st.configfile });
         return false;
     }
     StoreProjState(st);
@@ -110,7 +111,7 @@ void TMainWindow::RememberProjectImpl()
     const TProjectState st = ProjState();
     if (!st.IsOpen())
         return;
-    TRecentLists lists{G().recentProjects, G().recentFiles};
+    TRecentLists lists { G().recentProjects, G().recentFiles };
     const TProjectResult r = keldo::RememberProject(st, lists, G().exepath, Snapshot());
     G().recentProjects = lists.projects;
     G().recentFiles = lists.files;
@@ -150,7 +151,8 @@ void TMainWindow::RefreshTree()
 void TMainWindow::OpenAllTreeFiles()
 {
     if (MessageDlg(QStringLiteral("You want to load all project files ?"), TMsgType::Confirmation,
-                   mbYesNo, this) != mbYes)
+            mbYesNo, this)
+        != mbYes)
         return;
     for (const TTreeOpen &o : TreeOpenAll(*m_projectTree, ProjState(), TreeSettings())) {
         if (TEditWindow *w = FindWindowByDocName(o.documentName); w && !o.documentName.isEmpty())
@@ -191,38 +193,45 @@ void TMainWindow::BuildProjectTreeUi()
     TProjectState st = ProjState();
     *m_projectTree = BuildProjectTree(st, TreeSettings());
     const TProjectTree &tree = *m_projectTree;
-    StoreProjState(st);  // the scan may have found a second project file
+    StoreProjState(st); // the scan may have found a second project file
     ShowErrors(tree.errors);
     m_tree->clear();
-    std::function<void(QTreeWidgetItem *, const TTreeNode &)> add =
-        [&](QTreeWidgetItem *parent, const TTreeNode &n) {
-            auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
-            item->setText(0, n.text);
-            item->setData(0, Qt::UserRole, n.file);
-            item->setData(0, Qt::UserRole + 1, int(n.kind));
-            QString icon = QStringLiteral("text-x-generic");
-            switch (n.kind) {
-            case TTreeNode::Root: icon = QStringLiteral("folder-open"); break;
-            case TTreeNode::Part: icon = QStringLiteral("folder"); break;
-            case TTreeNode::SecondProcess: icon = QStringLiteral("run-build"); break;
-            default: break;
-            }
-            if (n.repeated) {
-                // A repeated include is shown, not scanned again: mark it so it reads as such.
-                icon = QStringLiteral("edit-redo");
-                QFont f = item->font(0);
-                f.setItalic(true);
-                item->setFont(0, f);
-                item->setForeground(0, QColor(0x80, 0x80, 0x80));
-                item->setToolTip(0, n.text + QStringLiteral(" (included before)"));
-            } else if (n.file.isEmpty() && n.kind == TTreeNode::Include) {
-                item->setForeground(0, QColor(0xC0, 0x00, 0x00));
-                item->setToolTip(0, n.text + QStringLiteral(" (not found)"));
-            }
-            item->setIcon(0, QIcon::fromTheme(icon));
-            for (const TTreeNode &c : n.children)
-                add(item, c);
-        };
+    std::function<void(QTreeWidgetItem *, const TTreeNode &)> add
+        = [&](QTreeWidgetItem *parent, const TTreeNode &n) {
+              auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+              item->setText(0, n.text);
+              item->setData(0, Qt::UserRole, n.file);
+              item->setData(0, Qt::UserRole + 1, int(n.kind));
+              QString icon = QStringLiteral("text-x-generic");
+              switch (n.kind) {
+              case TTreeNode::Root:
+                  icon = QStringLiteral("folder-open");
+                  break;
+              case TTreeNode::Part:
+                  icon = QStringLiteral("folder");
+                  break;
+              case TTreeNode::SecondProcess:
+                  icon = QStringLiteral("run-build");
+                  break;
+              default:
+                  break;
+              }
+              if (n.repeated) {
+                  // A repeated include is shown, not scanned again: mark it so it reads as such.
+                  icon = QStringLiteral("edit-redo");
+                  QFont f = item->font(0);
+                  f.setItalic(true);
+                  item->setFont(0, f);
+                  item->setForeground(0, QColor(0x80, 0x80, 0x80));
+                  item->setToolTip(0, n.text + QStringLiteral(" (included before)"));
+              } else if (n.file.isEmpty() && n.kind == TTreeNode::Include) {
+                  item->setForeground(0, QColor(0xC0, 0x00, 0x00));
+                  item->setToolTip(0, n.text + QStringLiteral(" (not found)"));
+              }
+              item->setIcon(0, QIcon::fromTheme(icon));
+              for (const TTreeNode &c : n.children)
+                  add(item, c);
+          };
     for (const TTreeNode &n : tree.nodes)
         add(nullptr, n);
     if (tree.expanded)
@@ -256,8 +265,8 @@ void TMainWindow::TreeOpenCurrent()
 void TMainWindow::OpenProject1Click()
 {
     int index = 1;
-    const QString name = OpenFileDialog(QStringLiteral("Open Project"), G().projtpath,
-                                        m_docConfig.openFilter, &index, this);
+    const QString name = OpenFileDialog(
+        QStringLiteral("Open Project"), G().projtpath, m_docConfig.openFilter, &index, this);
     if (!name.isEmpty()) {
         const QString bad = ValidateFileName(name);
         if (!bad.isEmpty()) {
@@ -278,8 +287,8 @@ void TMainWindow::OpenProject1Click()
 void TMainWindow::OpenFileAsProject1Click()
 {
     int index = 1;
-    const QString name = OpenFileDialog(QStringLiteral("Open As Project"), G().projtpath,
-                                        m_docConfig.openFilter, &index, this);
+    const QString name = OpenFileDialog(
+        QStringLiteral("Open As Project"), G().projtpath, m_docConfig.openFilter, &index, this);
     if (!name.isEmpty()) {
         TProjectState st = ProjState();
         const TOpenAsProject r = OpenFileAsProject(name, G().defext, st);
@@ -297,7 +306,8 @@ void TMainWindow::OpenFileAsProject1Click()
             OpenEditWindow(ExpandProjFileName(st), true);
             break;
         case TOpenAsProject::NotValidType:
-            MessageDlg(QStringLiteral("Not valid file type"), TMsgType::Information, mbCancel, this);
+            MessageDlg(
+                QStringLiteral("Not valid file type"), TMsgType::Information, mbCancel, this);
             break;
         }
     }
@@ -307,7 +317,7 @@ void TMainWindow::OpenFileAsProject1Click()
 void TMainWindow::FillReopenMenu()
 {
     m_reopenMenu->clear();
-    const TRecentLists lists{G().recentProjects, G().recentFiles};
+    const TRecentLists lists { G().recentProjects, G().recentFiles };
     for (const TReopenItem &it : BuildReopenMenu(lists, ProjState())) {
         if (it.separator) {
             m_reopenMenu->addSeparator();
@@ -317,7 +327,7 @@ void TMainWindow::FillReopenMenu()
         const int tag = it.tag;
         a->setProperty("tag", tag);
         connect(a, &QAction::triggered, this, [this, tag] {
-            const TReopenChoice c = DecodeReopenTag(tag, {G().recentProjects, G().recentFiles});
+            const TReopenChoice c = DecodeReopenTag(tag, { G().recentProjects, G().recentFiles });
             if (c.kind == TReopenChoice::Project)
                 LoadProject(c.name);
             else if (c.kind == TReopenChoice::File)
@@ -347,11 +357,11 @@ void TMainWindow::WireProjects()
 
     // The tree's pop-up menu belongs to the tray; its project items act here.
     connect(m_trayW->PopAction(QStringLiteral("OpenFile2")), &QAction::triggered, this,
-            &TMainWindow::TreeOpenCurrent);
+        &TMainWindow::TreeOpenCurrent);
     connect(m_trayW->PopAction(QStringLiteral("Refresh1")), &QAction::triggered, this,
-            &TMainWindow::RefreshTree);
+        &TMainWindow::RefreshTree);
     connect(m_trayW->PopAction(QStringLiteral("OpenAll2")), &QAction::triggered, this,
-            &TMainWindow::OpenAllTreeFiles);
+        &TMainWindow::OpenAllTreeFiles);
     connect(m_fileMenu, &QMenu::aboutToShow, this, &TMainWindow::FillReopenMenu);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeOpenCurrent(); });
     m_tree->installEventFilter(this);

@@ -1,6 +1,8 @@
 // Start-up, settings in keldo.ini, the one-time start work, and quitting.
 #include "shell/tmainwindow.h"
 
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "platform/codepages.h"
 #include "platform/paths.h"
 #include "platform/profilefile.h"
@@ -8,8 +10,6 @@
 #include "shell/core/commandline.h"
 #include "shell/core/globals.h"
 #include "shell/panels/tmpanel.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 #include "shell/ttipsfrm.h"
 
 #include <QAction>
@@ -22,31 +22,40 @@
 #include <QToolBar>
 #include <QWindow>
 
-namespace keldo {
-
-namespace {
-
-QString IniName() { return G().exepath + QStringLiteral("keldo.ini"); }
-
-QString TrueFalse(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
-
-bool ReadTrueFalse(const TProfileFile &ini, const QString &key, bool def)
+namespace keldo
 {
-    const QString v = ini.ReadString(QStringLiteral("Global"), key);
-    if (v.isEmpty())
-        return def;
-    return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1");
-}
 
-QRect ParseRect(const QString &text, bool *ok)
+namespace
 {
-    const QStringList p = text.split(u',');
-    *ok = p.size() == 4;
-    int v[4] = {};
-    for (int i = 0; *ok && i < 4; ++i)
-        *ok = TProfileFile::ParseInteger(p[i], &v[i]);
-    return *ok ? QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1)) : QRect();
-}
+
+    QString IniName()
+    {
+        return G().exepath + QStringLiteral("keldo.ini");
+    }
+
+    QString TrueFalse(bool b)
+    {
+        return b ? QStringLiteral("True") : QStringLiteral("False");
+    }
+
+    bool ReadTrueFalse(const TProfileFile &ini, const QString &key, bool def)
+    {
+        const QString v = ini.ReadString(QStringLiteral("Global"), key);
+        if (v.isEmpty())
+            return def;
+        return v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || v == QLatin1String("1");
+    }
+
+    QRect ParseRect(const QString &text, bool *ok)
+    {
+        const QStringList p = text.split(u',');
+        *ok = p.size() == 4;
+        int v[4] = {};
+        for (int i = 0; *ok && i < 4; ++i)
+            *ok = TProfileFile::ParseInteger(p[i], &v[i]);
+        return *ok ? QRect(QPoint(v[0], v[1]), QPoint(v[2] - 1, v[3] - 1)) : QRect();
+    }
 
 } // namespace
 
@@ -98,7 +107,8 @@ void TMainWindow::FP1RestorePlacement()
     const TProfileFile ini(IniName());
     // The placement, as the form storage keeps it.
     bool ok = false;
-    const QRect norm = ParseRect(ini.ReadString(QStringLiteral("Global"), QStringLiteral("NormPos")), &ok);
+    const QRect norm
+        = ParseRect(ini.ReadString(QStringLiteral("Global"), QStringLiteral("NormPos")), &ok);
     if (ok && norm.width() > 100 && norm.height() > 100) {
         const QScreen *s = QApplication::screenAt(norm.center());
         if (s || QApplication::screens().size() <= 1)
@@ -114,9 +124,9 @@ void TMainWindow::FP1RestorePlacement()
 
     // The code page of files that are not UTF-8; ours, not the form storage's.
     const QString cp = ini.ReadString(QStringLiteral("Editor"), QStringLiteral("Code Page"),
-                                      EncodingName(TTextEncoding::Windows1252));
-    for (TTextEncoding e : {TTextEncoding::Latin1, TTextEncoding::Windows1251,
-                            TTextEncoding::Windows1252})
+        EncodingName(TTextEncoding::Windows1252));
+    for (TTextEncoding e :
+        { TTextEncoding::Latin1, TTextEncoding::Windows1251, TTextEncoding::Windows1252 })
         if (cp.compare(EncodingName(e), Qt::CaseInsensitive) == 0)
             m_codePage = e;
 
@@ -125,16 +135,18 @@ void TMainWindow::FP1RestorePlacement()
     m_lastWorkExists = false;
     TGlobals &g = G();
     g.showTips = ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("Tips"), 1) != 0;
-    SetCut(g.configfile, ini.ReadString(QStringLiteral("Global"), QStringLiteral("Last Config"),
-                                        QStringLiteral("default.cfg")));
+    SetCut(g.configfile,
+        ini.ReadString(QStringLiteral("Global"), QStringLiteral("Last Config"),
+            QStringLiteral("default.cfg")));
     ShowStatus(QStringLiteral("Restore Last (") + g.configfile + QStringLiteral(") config"));
     LoadConfig();
     ShowStatus(QStringLiteral("Restore last project"));
-    m_lastProject = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last Project")).left(kPathCap);
+    m_lastProject
+        = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last Project")).left(kPathCap);
     m_lastFile = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last File")).left(kNameCap);
     m_lastExt = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last Ext")).left(kNameCap);
-    m_lastWorkExists = !m_lastFile.isEmpty()
-        && FileExistsCI(m_lastProject + m_lastFile + m_lastExt);
+    m_lastWorkExists
+        = !m_lastFile.isEmpty() && FileExistsCI(m_lastProject + m_lastFile + m_lastExt);
     ShowStatus(QString());
     m_items.value(QStringLiteral("ShowTips1"))->setChecked(g.showTips);
     // Started here too: without a window manager the window may never become active.
@@ -164,8 +176,8 @@ void TMainWindow::AutostartTimer()
     } else if (cl.option == u'L' && m_lastWorkExists) {
         LoadProject(lastWork);
     } else if (cl.option != u'Q' && m_lastWorkExists) {
-        const QString q = QStringLiteral("Restore Last Work ? (") + m_lastProject + m_lastFile
-            + u')';
+        const QString q
+            = QStringLiteral("Restore Last Work ? (") + m_lastProject + m_lastFile + u')';
         if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
             LoadProject(lastWork);
         } else {
@@ -227,18 +239,29 @@ void TMainWindow::FP1SavePlacement()
     const QRect n = normalGeometry().isValid() ? normalGeometry() : geometry();
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Flags"), 0);
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("ShowCmd"),
-                     isMaximized() ? 3 : isMinimized() ? 2 : 1);
-    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
+        isMaximized()       ? 3
+            : isMinimized() ? 2
+                            : 1);
+    ini.WriteString(
+        QStringLiteral("Global"), QStringLiteral("MinMaxPos"), QStringLiteral("-1,-1,-1,-1"));
     ini.WriteString(QStringLiteral("Global"), QStringLiteral("NormPos"),
-                    QStringLiteral("%1,%2,%3,%4").arg(n.left()).arg(n.top())
-                        .arg(n.left() + n.width()).arg(n.top() + n.height()));
+        QStringLiteral("%1,%2,%3,%4")
+            .arg(n.left())
+            .arg(n.top())
+            .arg(n.left() + n.width())
+            .arg(n.top() + n.height()));
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Visible"), 1);
-    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP1_Visible"), TrueFalse(m_mp1Visible));
-    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP1_Floatable"), TrueFalse(m_mp1Floatable));
-    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP2_Visible"), TrueFalse(m_mp2Visible));
-    ini.WriteString(QStringLiteral("Global"), QStringLiteral("MP3_Visible"), TrueFalse(m_mp3Visible));
+    ini.WriteString(
+        QStringLiteral("Global"), QStringLiteral("MP1_Visible"), TrueFalse(m_mp1Visible));
+    ini.WriteString(
+        QStringLiteral("Global"), QStringLiteral("MP1_Floatable"), TrueFalse(m_mp1Floatable));
+    ini.WriteString(
+        QStringLiteral("Global"), QStringLiteral("MP2_Visible"), TrueFalse(m_mp2Visible));
+    ini.WriteString(
+        QStringLiteral("Global"), QStringLiteral("MP3_Visible"), TrueFalse(m_mp3Visible));
 
-    ini.WriteString(QStringLiteral("Editor"), QStringLiteral("Code Page"), EncodingName(m_codePage));
+    ini.WriteString(
+        QStringLiteral("Editor"), QStringLiteral("Code Page"), EncodingName(m_codePage));
     ShowStatus(QStringLiteral("Save last settings"));
     const TGlobals &g = G();
     ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Tips"), g.showTips ? 1 : 0);

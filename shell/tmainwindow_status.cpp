@@ -1,11 +1,11 @@
 // The status bar's panels and the command groups that follow the document state.
 #include "shell/tmainwindow.h"
 
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "shell/core/globals.h"
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 
 #include <QAction>
 #include <QLabel>
@@ -15,7 +15,8 @@
 #include <QTabBar>
 #include <QToolBar>
 
-namespace keldo {
+namespace keldo
+{
 
 QAction *TMainWindow::MenuAction(const QString &objectName) const
 {
@@ -86,7 +87,6 @@ void TMainWindow::EnableCommandGroup(int group, bool on)
         m_sb3->setEnabled(on);
     m_wizardMenu->menuAction()->setEnabled(on && !m_wizardMenu->isEmpty());
     m_helpToolsMenu->menuAction()->setEnabled(!m_helpToolsMenu->isEmpty());
-
 }
 
 void TMainWindow::DisableDocumentCommands()
@@ -104,8 +104,8 @@ void TMainWindow::DisableDocumentCommands()
         a->setEnabled(true);
     SetEnabled(QStringLiteral("Panels1"), true);
     SetEnabled(QStringLiteral("MainSetup1"), true);
-    for (const char *n : {"FileNew", "OpProjBtn", "CrProjBtn", "FileLoad", "PrintSetup", "Quit",
-                          "Help", "TI"})
+    for (const char *n :
+        { "FileNew", "OpProjBtn", "CrProjBtn", "FileLoad", "PrintSetup", "Quit", "Help", "TI" })
         if (QAction *b = m_buttons.value(QString::fromLatin1(n)))
             b->setEnabled(true);
     // The tray closes without WinCloseTray's refresh: that would bring a document back.
@@ -125,8 +125,8 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
         const bool cut = !split && sel;
         const bool paste = !split && e->CanPaste();
         for (const auto &[item, button, on] :
-             {std::tuple{"Cut1", "CutBtn", cut}, std::tuple{"Delete1", "DeleteBtn", cut},
-              std::tuple{"Paste1", "PasteBtn", paste}}) {
+            { std::tuple { "Cut1", "CutBtn", cut }, std::tuple { "Delete1", "DeleteBtn", cut },
+                std::tuple { "Paste1", "PasteBtn", paste } }) {
             SetEnabled(QString::fromLatin1(item), on);
             m_buttons.value(QString::fromLatin1(button))->setEnabled(on);
         }
@@ -141,8 +141,8 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
             else if (mod)
                 change = QStringLiteral("MOD");
             m_panels[2]->setText(change);
-            m_panels[3]->setText(e->InsertMode() ? QStringLiteral("Insert")
-                                                 : QStringLiteral("Overwrite"));
+            m_panels[3]->setText(
+                e->InsertMode() ? QStringLiteral("Insert") : QStringLiteral("Overwrite"));
         }
         m_items.value(QStringLiteral("WordWrap1"))->setChecked(e->WordWrap());
         m_items.value(QStringLiteral("Syntax1"))->setChecked(e->HasOption(smoSyntaxHighlight));
@@ -157,7 +157,7 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
         m_buttons.value(QStringLiteral("RedoBtn"))->setEnabled(redo);
     } else {
         DisableDocumentCommands();
-        for (int i : {1, 2, 3, 5, 6})
+        for (int i : { 1, 2, 3, 5, 6 })
             m_panels[i]->clear();
         m_panels[4]->setText(G().configfile.toLower());
     }

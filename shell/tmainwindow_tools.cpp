@@ -3,6 +3,8 @@
 #include "shell/tmainwindow.h"
 
 #include "config/configfile.h"
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
 #include "project/projectfile.h"
@@ -10,16 +12,14 @@
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
 #include "shell/panels/tpanelmanager.h"
-#include "editing/ui/teditwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 #include "tools/filterscript.h"
 #include "tools/messages.h"
 #include "tools/toolrun.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -33,7 +33,8 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-namespace keldo {
+namespace keldo
+{
 
 void TMainWindow::WireTools()
 {
@@ -45,12 +46,12 @@ void TMainWindow::WireTools()
     };
     // Stopping stays reachable while a tool locks the menus: a window action with its own
     // key and a button in the status bar.
-    m_stopTool = new QAction(QIcon::fromTheme(QStringLiteral("process-stop")),
-                             QStringLiteral("Stop Tool"), this);
+    m_stopTool = new QAction(
+        QIcon::fromTheme(QStringLiteral("process-stop")), QStringLiteral("Stop Tool"), this);
     m_stopTool->setObjectName(QStringLiteral("StopTool"));
     // Ctrl+Break is Ctrl+Pause to Qt on PC keyboards; Cancel is the Break key elsewhere.
-    m_stopTool->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Pause),
-                              QKeySequence(Qt::CTRL | Qt::Key_Cancel)});
+    m_stopTool->setShortcuts(
+        { QKeySequence(Qt::CTRL | Qt::Key_Pause), QKeySequence(Qt::CTRL | Qt::Key_Cancel) });
     m_stopTool->setShortcutContext(Qt::ApplicationShortcut);
     m_stopTool->setEnabled(false);
     addAction(m_stopTool);
@@ -62,15 +63,15 @@ void TMainWindow::WireTools()
     stopButton->hide();
     statusBar()->addPermanentWidget(stopButton);
     connect(m_stopTool, &QAction::changed, stopButton,
-            [this, stopButton] { stopButton->setVisible(m_stopTool->isEnabled()); });
+        [this, stopButton] { stopButton->setVisible(m_stopTool->isEnabled()); });
 
     // The tray's message pop-up: its message items act here.
     connect(m_trayW->PopAction(QStringLiteral("Goto1")), &QAction::triggered, this,
-            &TMainWindow::MessBoxDblClick);
+        &TMainWindow::MessBoxDblClick);
     connect(m_trayW->PopAction(QStringLiteral("ClearMarks1")), &QAction::triggered, this,
-            &TMainWindow::ClearallMarks1Click);
+        &TMainWindow::ClearallMarks1Click);
     connect(m_trayW->PopAction(QStringLiteral("ClearMessages1")), &QAction::triggered, this,
-            &TMainWindow::ClearMessages1Click);
+        &TMainWindow::ClearMessages1Click);
     connect(m_trayW->MessagePop(), &QMenu::aboutToShow, this, [this] {
         const bool any = m_messBox->count() > 0;
         m_trayW->PopAction(QStringLiteral("Goto1"))->setEnabled(any);
@@ -154,33 +155,33 @@ void TMainWindow::RunToolCommandUi(int n)
     };
     hooks.showStatus = [this](const QString &t) { ShowStatus(t); };
     hooks.showMessage = [this](const QString &t) { ShowError(t, this); };
-    hooks.runFilterScript = [this](const QString &script, const QString &input,
-                                   const QString &workDir) {
-        TFilterRunParams p;
-        p.script = script;
-        p.input = input;
-        // The tool ran in the program's current directory when it named none; its output
-        // is there, not in the root directory.
-        p.workDir = workDir.isEmpty() ? QDir::currentPath() : workDir;
-        p.configPath = G().configpath;
-        p.errorFile = ErrorFileName(G().projtpath);
-        p.messageLimit = G().messageLimit;
-        const TFilterRunResult r = RunFilterScript(p);
-        TFilterScriptResult out;
-        switch (r.status) {
-        case TFilterRunStatus::Done:
-        case TFilterRunStatus::ScriptMissing:
-            break;
-        case TFilterRunStatus::InputMissing:
-            ShowError(r.message, this);
-            break;
-        case TFilterRunStatus::Failed:
-            out.ok = false;
-            out.error = r.message;
-            break;
-        }
-        return out;
-    };
+    hooks.runFilterScript
+        = [this](const QString &script, const QString &input, const QString &workDir) {
+              TFilterRunParams p;
+              p.script = script;
+              p.input = input;
+              // The tool ran in the program's current directory when it named none; its output
+              // is there, not in the root directory.
+              p.workDir = workDir.isEmpty() ? QDir::currentPath() : workDir;
+              p.configPath = G().configpath;
+              p.errorFile = ErrorFileName(G().projtpath);
+              p.messageLimit = G().messageLimit;
+              const TFilterRunResult r = RunFilterScript(p);
+              TFilterScriptResult out;
+              switch (r.status) {
+              case TFilterRunStatus::Done:
+              case TFilterRunStatus::ScriptMissing:
+                  break;
+              case TFilterRunStatus::InputMissing:
+                  ShowError(r.message, this);
+                  break;
+              case TFilterRunStatus::Failed:
+                  out.ok = false;
+                  out.error = r.message;
+                  break;
+              }
+              return out;
+          };
 
     TToolRun run(hooks);
     m_runningTools << &run;
@@ -244,8 +245,8 @@ void TMainWindow::MarkMessageLines()
         if (!w || ActiveEditWindow() != w || !SameNamePart(w->FileName(), m.file))
             continue;
         TSyntaxMemo *sm = w->SM();
-        const auto mark = MessageMark(m, sm->LineCount(),
-                                      [sm](int line) { return sm->LineText(line + 1); });
+        const auto mark
+            = MessageMark(m, sm->LineCount(), [sm](int line) { return sm->LineText(line + 1); });
         if (!mark)
             continue;
         sm->HighlightRange(mark->line + 1, mark->start + 1, mark->end + 1);
@@ -273,8 +274,8 @@ void TMainWindow::MessBoxDblClick()
     const int column = *col;
     if (m_grepMode)
         w->HighlightFoundText(*line, column, m_grepLength);
-    const auto pos = JumpCaretPosition(*line, column, sm->LineCount(),
-                                       [sm](int l) { return int(sm->LineText(l + 1).size()); });
+    const auto pos = JumpCaretPosition(
+        *line, column, sm->LineCount(), [sm](int l) { return int(sm->LineText(l + 1).size()); });
     if (pos)
         sm->SetCaret(pos->index + 1, pos->line + 1);
     sm->SetShowFocusLine(true);

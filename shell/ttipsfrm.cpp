@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
 TTipsFrm::TTipsFrm(const QString &tipsFile, QWidget *parent)
-    : QDialog(parent), m_fileName(ResolvePathOrSelf(tipsFile))
+    : QDialog(parent)
+    , m_fileName(ResolvePathOrSelf(tipsFile))
 {
     setObjectName(QStringLiteral("TTipsFrm"));
     setWindowTitle(QStringLiteral("Do You Know ?"));
@@ -77,7 +79,8 @@ TTipsFrm::TTipsFrm(const QString &tipsFile, QWidget *parent)
         m_max = m_ini.ReadInteger(QStringLiteral("System"), QStringLiteral("Max"), 0);
         {
             const QSignalBlocker block(m_rusEng);
-            m_rusEng->setChecked(m_ini.ReadBool(QStringLiteral("System"), QStringLiteral("Rus"), false));
+            m_rusEng->setChecked(
+                m_ini.ReadBool(QStringLiteral("System"), QStringLiteral("Rus"), false));
         }
         NextClick();
     }
@@ -102,7 +105,8 @@ void TTipsFrm::ShowTip(int n)
 {
     if (!m_hasFile)
         return;
-    const QString section = m_rusEng->isChecked() ? QStringLiteral("TipsR") : QStringLiteral("Tips");
+    const QString section
+        = m_rusEng->isChecked() ? QStringLiteral("TipsR") : QStringLiteral("Tips");
     m_memo->setPlainText(m_ini.ReadString(section, QString::number(n), QStringLiteral("empty")));
     m_memo->moveCursor(QTextCursor::Start);
 }
@@ -128,7 +132,7 @@ void TTipsFrm::CloseClick()
     if (m_hasFile) {
         m_ini.WriteInteger(QStringLiteral("System"), QStringLiteral("Current"), m_current);
         m_ini.WriteBool(QStringLiteral("System"), QStringLiteral("Rus"), m_rusEng->isChecked());
-        m_ini.Save();  // a tips file that cannot be written only forgets the position
+        m_ini.Save(); // a tips file that cannot be written only forgets the position
     }
     accept();
 }

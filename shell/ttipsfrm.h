@@ -10,9 +10,11 @@ class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace keldo {
+namespace keldo
+{
 
-class TTipsFrm : public QDialog {
+class TTipsFrm : public QDialog
+{
     Q_OBJECT
 public:
     TTipsFrm(const QString &tipsFile, QWidget *parent = nullptr);

@@ -3,7 +3,8 @@
 
 #include <QVector>
 
-namespace keldo {
+namespace keldo
+{
 
 QString PlainText(const TCmdText &text)
 {
@@ -27,12 +28,13 @@ TCmdText Normalized(const TCmdText &text)
     return out;
 }
 
-namespace {
-
-bool IsBlank(QChar c)
+namespace
 {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
+
+    bool IsBlank(QChar c)
+    {
+        return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    }
 
 } // namespace
 
@@ -58,212 +60,213 @@ TCmdText Trimmed(const TCmdText &text)
     return Normalized(out);
 }
 
-namespace {
-
-// A word of the split text and where it ends in the pieces, so the shell form can take
-// the rest of the text as written.
-struct TWord {
-    QString text;
-    bool hasValue = false;
-    int endPiece = 0;   // the word ends before character endOffset of piece endPiece
-    int endOffset = 0;
-};
-
-QVector<TWord> SplitWords(const TCmdText &pieces)
+namespace
 {
-    QVector<TWord> words;
-    TWord cur;
-    bool inWord = false;
-    bool inQuote = false;
-    auto finish = [&](int piece, int offset) {
-        cur.endPiece = piece;
-        cur.endOffset = offset;
-        words.push_back(cur);
-        cur = TWord();
-        inWord = false;
+
+    // A word of the split text and where it ends in the pieces, so the shell form can take
+    // the rest of the text as written.
+    struct TWord {
+        QString text;
+        bool hasValue = false;
+        int endPiece = 0; // the word ends before character endOffset of piece endPiece
+        int endOffset = 0;
     };
-    for (int pi = 0; pi < pieces.size(); ++pi) {
-        const TCmdPiece &p = pieces[pi];
-        if (p.kind == TCmdPiece::Question)
-            continue;
-        if (p.kind == TCmdPiece::Value) {
-            if (!p.text.isEmpty()) {
-                cur.text += p.text;
-                cur.hasValue = true;
-                inWord = true;
+
+    QVector<TWord> SplitWords(const TCmdText &pieces)
+    {
+        QVector<TWord> words;
+        TWord cur;
+        bool inWord = false;
+        bool inQuote = false;
+        auto finish = [&](int piece, int offset) {
+            cur.endPiece = piece;
+            cur.endOffset = offset;
+            words.push_back(cur);
+            cur = TWord();
+            inWord = false;
+        };
+        for (int pi = 0; pi < pieces.size(); ++pi) {
+            const TCmdPiece &p = pieces[pi];
+            if (p.kind == TCmdPiece::Question)
+                continue;
+            if (p.kind == TCmdPiece::Value) {
+                if (!p.text.isEmpty()) {
+                    cur.text += p.text;
+                    cur.hasValue = true;
+                    inWord = true;
+                }
+                continue;
             }
-            continue;
-        }
-        const QString &s = p.text;
-        for (int i = 0; i < s.size(); ++i) {
-            const QChar c = s[i];
-            if (inQuote) {
-                if (c == u'"') {
-                    if (i + 1 < s.size() && s[i + 1] == u'"') {
-                        cur.text += u'"';
-                        ++i;
+            const QString &s = p.text;
+            for (int i = 0; i < s.size(); ++i) {
+                const QChar c = s[i];
+                if (inQuote) {
+                    if (c == u'"') {
+                        if (i + 1 < s.size() && s[i + 1] == u'"') {
+                            cur.text += u'"';
+                            ++i;
+                        } else {
+                            inQuote = false;
+                        }
                     } else {
-                        inQuote = false;
+                        cur.text += c;
                     }
+                } else if (IsBlank(c)) {
+                    if (inWord)
+                        finish(pi, i);
+                } else if (c == u'"') {
+                    inQuote = true;
+                    inWord = true;
                 } else {
                     cur.text += c;
+                    inWord = true;
                 }
-            } else if (IsBlank(c)) {
-                if (inWord)
-                    finish(pi, i);
-            } else if (c == u'"') {
-                inQuote = true;
-                inWord = true;
-            } else {
-                cur.text += c;
-                inWord = true;
             }
         }
+        if (inWord)
+            finish(pieces.size(), 0);
+        return words;
     }
-    if (inWord)
-        finish(pieces.size(), 0);
-    return words;
-}
 
-QString BaseName(const QString &program)
-{
-    const int cut = qMax(program.lastIndexOf(u'/'), program.lastIndexOf(u'\\'));
-    QString name = program.mid(cut + 1);
-    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
-        name.chop(4);
-    return name;
-}
-
-// Where the shell would be at the end of the script written so far: only used to choose
-// how a parameter reference is written so that the value stays one word. A wrong guess
-// can change how a value is split, never make it code: the value is not in the script.
-class TShellContext {
-public:
-    enum Ctx { Top, DoubleQuote, SingleQuote, Sub, Backtick, Brace, Arith };
-
-    void Feed(const QString &s)
+    QString BaseName(const QString &program)
     {
-        for (int i = 0; i < s.size(); ++i) {
-            const QChar c = s[i];
-            const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
-            const QChar next2 = i + 2 < s.size() ? s[i + 2] : QChar();
-            if (m_escape) {
-                m_escape = false;
-                continue;
-            }
-            Frame &top = m_stack.back();
-            if (top.ctx == SingleQuote) {
-                if (c == u'\'')
-                    Pop();
-                continue;
-            }
-            if (c == u'\\') {
-                m_escape = true;
-                continue;
-            }
-            if (c == u'$' && next == u'(' && next2 == u'(') {
-                Push(Arith);
-                i += 2;
-                continue;
-            }
-            if (c == u'$' && next == u'(') {
-                Push(Sub);
-                ++i;
-                continue;
-            }
-            if (c == u'$' && next == u'{') {
-                Push(Brace);
-                ++i;
-                continue;
-            }
-            if (c == u'`') {
-                if (top.ctx == Backtick)
-                    Pop();
-                else
-                    Push(Backtick);
-                continue;
-            }
-            if (top.ctx == DoubleQuote) {
-                if (c == u'"')
-                    Pop();
-                continue;
-            }
-            if (top.ctx == Arith) {
-                if (c == u'(') {
-                    ++top.depth;
-                } else if (c == u')') {
-                    if (top.depth > 0) {
-                        --top.depth;
-                    } else if (next == u')') {
+        const int cut = qMax(program.lastIndexOf(u'/'), program.lastIndexOf(u'\\'));
+        QString name = program.mid(cut + 1);
+        if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+            name.chop(4);
+        return name;
+    }
+
+    // Where the shell would be at the end of the script written so far: only used to choose
+    // how a parameter reference is written so that the value stays one word. A wrong guess
+    // can change how a value is split, never make it code: the value is not in the script.
+    class TShellContext
+    {
+    public:
+        enum Ctx { Top, DoubleQuote, SingleQuote, Sub, Backtick, Brace, Arith };
+
+        void Feed(const QString &s)
+        {
+            for (int i = 0; i < s.size(); ++i) {
+                const QChar c = s[i];
+                const QChar next = i + 1 < s.size() ? s[i + 1] : QChar();
+                const QChar next2 = i + 2 < s.size() ? s[i + 2] : QChar();
+                if (m_escape) {
+                    m_escape = false;
+                    continue;
+                }
+                Frame &top = m_stack.back();
+                if (top.ctx == SingleQuote) {
+                    if (c == u'\'')
                         Pop();
-                        ++i;
-                    }
+                    continue;
                 }
-                continue;
-            }
-            if (c == u'\'') {
-                Push(SingleQuote);
-            } else if (c == u'"') {
-                Push(DoubleQuote);
-            } else if (c == u'(' && top.ctx != Brace) {
-                Push(Sub);
-            } else if (c == u')' && top.ctx == Sub) {
-                Pop();
-            } else if (c == u'}' && top.ctx == Brace) {
-                Pop();
+                if (c == u'\\') {
+                    m_escape = true;
+                    continue;
+                }
+                if (c == u'$' && next == u'(' && next2 == u'(') {
+                    Push(Arith);
+                    i += 2;
+                    continue;
+                }
+                if (c == u'$' && next == u'(') {
+                    Push(Sub);
+                    ++i;
+                    continue;
+                }
+                if (c == u'$' && next == u'{') {
+                    Push(Brace);
+                    ++i;
+                    continue;
+                }
+                if (c == u'`') {
+                    if (top.ctx == Backtick)
+                        Pop();
+                    else
+                        Push(Backtick);
+                    continue;
+                }
+                if (top.ctx == DoubleQuote) {
+                    if (c == u'"')
+                        Pop();
+                    continue;
+                }
+                if (top.ctx == Arith) {
+                    if (c == u'(') {
+                        ++top.depth;
+                    } else if (c == u')') {
+                        if (top.depth > 0) {
+                            --top.depth;
+                        } else if (next == u')') {
+                            Pop();
+                            ++i;
+                        }
+                    }
+                    continue;
+                }
+                if (c == u'\'') {
+                    Push(SingleQuote);
+                } else if (c == u'"') {
+                    Push(DoubleQuote);
+                } else if (c == u'(' && top.ctx != Brace) {
+                    Push(Sub);
+                } else if (c == u')' && top.ctx == Sub) {
+                    Pop();
+                } else if (c == u'}' && top.ctx == Brace) {
+                    Pop();
+                }
             }
         }
-    }
 
-    QString Reference(int n) const
-    {
-        const QString ref = QStringLiteral("${%1}").arg(n);
-        switch (m_stack.back().ctx) {
-        case DoubleQuote:
-        case Arith:
-            return ref;
-        case SingleQuote:
-            return QStringLiteral("'\"") + ref + QStringLiteral("\"'");
-        default:
-            return u'"' + ref + u'"';
+        QString Reference(int n) const
+        {
+            const QString ref = QStringLiteral("${%1}").arg(n);
+            switch (m_stack.back().ctx) {
+            case DoubleQuote:
+            case Arith:
+                return ref;
+            case SingleQuote:
+                return QStringLiteral("'\"") + ref + QStringLiteral("\"'");
+            default:
+                return u'"' + ref + u'"';
+            }
         }
-    }
 
-private:
-    struct Frame {
-        Ctx ctx;
-        int depth = 0;
+    private:
+        struct Frame {
+            Ctx ctx;
+            int depth = 0;
+        };
+        void Push(Ctx c) { m_stack.push_back(Frame { c, 0 }); }
+        void Pop()
+        {
+            if (m_stack.size() > 1)
+                m_stack.pop_back();
+        }
+
+        QVector<Frame> m_stack { Frame { Top, 0 } };
+        bool m_escape = false;
     };
-    void Push(Ctx c) { m_stack.push_back(Frame{c, 0}); }
-    void Pop()
+
+    // True for an option cluster that carries -c: "-c", "-ec", "-xc".
+    bool IsScriptOption(const QString &w)
     {
-        if (m_stack.size() > 1)
-            m_stack.pop_back();
-    }
-
-    QVector<Frame> m_stack{Frame{Top, 0}};
-    bool m_escape = false;
-};
-
-// True for an option cluster that carries -c: "-c", "-ec", "-xc".
-bool IsScriptOption(const QString &w)
-{
-    if (w.size() < 2 || w[0] != u'-' || w[1] == u'-')
-        return false;
-    for (int i = 1; i < w.size(); ++i)
-        if (!w[i].isLetter())
+        if (w.size() < 2 || w[0] != u'-' || w[1] == u'-')
             return false;
-    return w.contains(u'c');
-}
+        for (int i = 1; i < w.size(); ++i)
+            if (!w[i].isLetter())
+                return false;
+        return w.contains(u'c');
+    }
 
 } // namespace
 
 bool IsPosixShell(const QString &program)
 {
-    static const QStringList shells{QStringLiteral("sh"),   QStringLiteral("bash"),
-                                    QStringLiteral("dash"), QStringLiteral("ksh"),
-                                    QStringLiteral("mksh"), QStringLiteral("zsh"),
-                                    QStringLiteral("ash")};
+    static const QStringList shells { QStringLiteral("sh"), QStringLiteral("bash"),
+        QStringLiteral("dash"), QStringLiteral("ksh"), QStringLiteral("mksh"),
+        QStringLiteral("zsh"), QStringLiteral("ash") };
     return shells.contains(BaseName(program), Qt::CaseInsensitive);
 }
 
@@ -289,7 +292,7 @@ TCommandLine SplitCommandLine(const TCmdText &text)
             }
             if (t == QLatin1String("-o") || t == QLatin1String("+o") || t == QLatin1String("-O")
                 || t == QLatin1String("+O"))
-                ++w;   // the option's own argument
+                ++w; // the option's own argument
         }
     }
     if (scriptWord < 0) {
@@ -348,7 +351,7 @@ TCommandLine SplitCommandLine(const TCmdText &text)
 
 TCommandLine SplitCommandLine(const QString &text)
 {
-    return SplitCommandLine(TCmdText{TCmdPiece{TCmdPiece::Text, text}});
+    return SplitCommandLine(TCmdText { TCmdPiece { TCmdPiece::Text, text } });
 }
 
 QString ShellQuote(const QString &value)
@@ -364,20 +367,21 @@ QString ShellQuote(const QString &value)
     return out;
 }
 
-namespace {
-
-bool PlainWord(const QString &w)
+namespace
 {
-    if (w.isEmpty())
-        return false;
-    for (const QChar c : w) {
-        const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
-            || (c >= u'0' && c <= u'9') || QStringLiteral("_-./,:@%+=").contains(c);
-        if (!ok)
+
+    bool PlainWord(const QString &w)
+    {
+        if (w.isEmpty())
             return false;
+        for (const QChar c : w) {
+            const bool ok = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+                || (c >= u'0' && c <= u'9') || QStringLiteral("_-./,:@%+=").contains(c);
+            if (!ok)
+                return false;
+        }
+        return true;
     }
-    return true;
-}
 
 } // namespace
 

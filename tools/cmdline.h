@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
-namespace keldo {
+namespace keldo
+{
 
 // One piece of an expanded command text. Text is what the configuration or the user
 // wrote and follows the splitting rules; Value is a macro's value (a file name) and is
@@ -32,10 +33,10 @@ TCmdText Trimmed(const TCmdText &text);
 struct TCommandLine {
     QString program;
     QStringList arguments;
-    bool viaShell = false;   // the program is a shell given a script with -c
-    int scriptIndex = -1;    // then the script's index in arguments (its parameters follow)
+    bool viaShell = false; // the program is a shell given a script with -c
+    int scriptIndex = -1; // then the script's index in arguments (its parameters follow)
     bool IsEmpty() const { return program.isEmpty(); }
-    QStringList All() const { return QStringList{program} + arguments; }
+    QStringList All() const { return QStringList { program } + arguments; }
 };
 
 // Splitting rules (the written text only; values are always part of the word they

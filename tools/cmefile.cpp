@@ -6,14 +6,15 @@
 #include <QFile>
 #include <QStringDecoder>
 
-namespace keldo {
+namespace keldo
+{
 
 bool ParseCmeLine(const QString &line, TCmeLine *out)
 {
     if (line.trimmed().isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
         return false;
-    QString *fields[] = {&out->prefix,       &out->program, &out->workDir,    &out->params,
-                         &out->filterPrefix, &out->filter,  &out->filterParam};
+    QString *fields[] = { &out->prefix, &out->program, &out->workDir, &out->params,
+        &out->filterPrefix, &out->filter, &out->filterParam };
     *out = TCmeLine();
     int from = 0;
     for (int f = 0; f < 6; ++f) {

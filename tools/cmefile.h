@@ -4,7 +4,8 @@
 #include <QString>
 #include <QVector>
 
-namespace keldo {
+namespace keldo
+{
 
 // The fields of one command line, with the tool record's meaning.
 struct TCmeLine {
@@ -30,7 +31,7 @@ QVector<TCmeLine> ParseCmeText(const QString &text);
 
 struct TCmeFile {
     QVector<TCmeLine> lines;
-    QString error;   // non-empty when the file could not be read
+    QString error; // non-empty when the file could not be read
     bool ok() const { return error.isEmpty(); }
 };
 // Reads a command file named as written (separators of either kind, case looked up).

@@ -12,157 +12,162 @@
 #include <array>
 #include <vector>
 
-namespace keldo {
-
-namespace {
-
-constexpr QChar kComma = u',';
-constexpr QChar kCommaMark = QChar(1);  // a comma that is data, not an argument separator
-constexpr int kMaxDepth = 256;          // nesting of statements inside one script line
-constexpr int kInputSlot = 0;
-constexpr int kOutputSlot = 1;
-
-enum class TOp : quint8 {
-    Literal,
-    Variable,
-    Sub,
-    Add,
-    Insert,
-    Length,
-    DelRSpace,
-    AddSpace,
-    ConCat,
-    Pos,
-    Delete,
-    CopyASymb,
-    Copy2Symb,
-    Copy,
-};
-
-// Search order decides: "-" and "+" before any function, $Copy2Symb and $CopyASymb
-// before $Copy.
-struct TOpName {
-    const char16_t *name;
-    TOp op;
-    int arity;  // arguments the function evaluates
-};
-constexpr std::array<TOpName, 12> kOps{{
-    {u"-", TOp::Sub, 0},
-    {u"+", TOp::Add, 0},
-    {u"$INSERT", TOp::Insert, 3},
-    {u"$LENGTH", TOp::Length, 1},
-    {u"$DELRSPACE", TOp::DelRSpace, 1},
-    {u"$ADDSPACE", TOp::AddSpace, 2},
-    {u"$CONCAT", TOp::ConCat, 10},
-    {u"$POS", TOp::Pos, 2},
-    {u"$DELETE", TOp::Delete, 3},
-    {u"$COPYASYMB", TOp::CopyASymb, 2},
-    {u"$COPY2SYMB", TOp::Copy2Symb, 2},
-    {u"$COPY", TOp::Copy, 3},
-}};
-
-enum class TCmp : quint8 { None, NE, LE, GE, LT, GT, EQ };
-constexpr std::array<std::pair<const char16_t *, TCmp>, 6> kCmps{{
-    {u"<>", TCmp::NE},
-    {u"<=", TCmp::LE},
-    {u">=", TCmp::GE},
-    {u"<", TCmp::LT},
-    {u">", TCmp::GT},
-    {u"=", TCmp::EQ},
-}};
-
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
-
-QStringView TrimBlanks(QStringView s)
+namespace keldo
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.mid(b, e - b);
-}
 
-QStringView TrimSpaces(QStringView s)
+namespace
 {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
-// Case rules of the language are those of A-Z only; positions never shift.
-inline QChar AsciiUpper(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
-}
+    constexpr QChar kComma = u',';
+    constexpr QChar kCommaMark = QChar(1); // a comma that is data, not an argument separator
+    constexpr int kMaxDepth = 256; // nesting of statements inside one script line
+    constexpr int kInputSlot = 0;
+    constexpr int kOutputSlot = 1;
 
-QString AsciiUpper(QStringView s)
-{
-    QString r(s.size(), Qt::Uninitialized);
-    QChar *d = r.data();
-    for (qsizetype i = 0; i < s.size(); ++i)
-        d[i] = AsciiUpper(s[i]);
-    return r;
-}
+    enum class TOp : quint8 {
+        Literal,
+        Variable,
+        Sub,
+        Add,
+        Insert,
+        Length,
+        DelRSpace,
+        AddSpace,
+        ConCat,
+        Pos,
+        Delete,
+        CopyASymb,
+        Copy2Symb,
+        Copy,
+    };
 
-// First position of needle in hay, letters compared without regard to case (A-Z).
-qsizetype IndexOfNoCase(QStringView hay, QStringView needle)
-{
-    const qsizetype n = needle.size();
-    if (n == 0 || n > hay.size())
-        return n == 0 ? 0 : -1;
-    const QChar first = AsciiUpper(needle[0]);
-    for (qsizetype i = 0; i + n <= hay.size(); ++i) {
-        if (AsciiUpper(hay[i]) != first)
-            continue;
-        qsizetype k = 1;
-        while (k < n && AsciiUpper(hay[i + k]) == AsciiUpper(needle[k]))
-            ++k;
-        if (k == n)
-            return i;
+    // Search order decides: "-" and "+" before any function, $Copy2Symb and $CopyASymb
+    // before $Copy.
+    struct TOpName {
+        const char16_t *name;
+        TOp op;
+        int arity; // arguments the function evaluates
+    };
+    constexpr std::array<TOpName, 12> kOps { {
+        { u"-", TOp::Sub, 0 },
+        { u"+", TOp::Add, 0 },
+        { u"$INSERT", TOp::Insert, 3 },
+        { u"$LENGTH", TOp::Length, 1 },
+        { u"$DELRSPACE", TOp::DelRSpace, 1 },
+        { u"$ADDSPACE", TOp::AddSpace, 2 },
+        { u"$CONCAT", TOp::ConCat, 10 },
+        { u"$POS", TOp::Pos, 2 },
+        { u"$DELETE", TOp::Delete, 3 },
+        { u"$COPYASYMB", TOp::CopyASymb, 2 },
+        { u"$COPY2SYMB", TOp::Copy2Symb, 2 },
+        { u"$COPY", TOp::Copy, 3 },
+    } };
+
+    enum class TCmp : quint8 { None, NE, LE, GE, LT, GT, EQ };
+    constexpr std::array<std::pair<const char16_t *, TCmp>, 6> kCmps { {
+        { u"<>", TCmp::NE },
+        { u"<=", TCmp::LE },
+        { u">=", TCmp::GE },
+        { u"<", TCmp::LT },
+        { u">", TCmp::GT },
+        { u"=", TCmp::EQ },
+    } };
+
+    bool IsBlank(QChar c)
+    {
+        return c == u' ' || c == u'\t';
     }
-    return -1;
-}
 
-// Text to 32-bit integer as the run-time library converts it: leading blanks, an optional
-// sign, decimal digits and nothing after them.
-bool ToInt(const QString &text, int *value)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && IsBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
-        negative = text[i] == u'-';
-        ++i;
+    QStringView TrimBlanks(QStringView s)
+    {
+        qsizetype b = 0, e = s.size();
+        while (b < e && IsBlank(s[b]))
+            ++b;
+        while (e > b && IsBlank(s[e - 1]))
+            --e;
+        return s.mid(b, e - b);
     }
-    if (i == n)
-        return false;
-    qint64 v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
+
+    QStringView TrimSpaces(QStringView s)
+    {
+        qsizetype b = 0, e = s.size();
+        while (b < e && s[b] == u' ')
+            ++b;
+        while (e > b && s[e - 1] == u' ')
+            --e;
+        return s.mid(b, e - b);
+    }
+
+    // Case rules of the language are those of A-Z only; positions never shift.
+    inline QChar AsciiUpper(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+    }
+
+    QString AsciiUpper(QStringView s)
+    {
+        QString r(s.size(), Qt::Uninitialized);
+        QChar *d = r.data();
+        for (qsizetype i = 0; i < s.size(); ++i)
+            d[i] = AsciiUpper(s[i]);
+        return r;
+    }
+
+    // First position of needle in hay, letters compared without regard to case (A-Z).
+    qsizetype IndexOfNoCase(QStringView hay, QStringView needle)
+    {
+        const qsizetype n = needle.size();
+        if (n == 0 || n > hay.size())
+            return n == 0 ? 0 : -1;
+        const QChar first = AsciiUpper(needle[0]);
+        for (qsizetype i = 0; i + n <= hay.size(); ++i) {
+            if (AsciiUpper(hay[i]) != first)
+                continue;
+            qsizetype k = 1;
+            while (k < n && AsciiUpper(hay[i + k]) == AsciiUpper(needle[k]))
+                ++k;
+            if (k == n)
+                return i;
+        }
+        return -1;
+    }
+
+    // Text to 32-bit integer as the run-time library converts it: leading blanks, an optional
+    // sign, decimal digits and nothing after them.
+    bool ToInt(const QString &text, int *value)
+    {
+        qsizetype i = 0;
+        const qsizetype n = text.size();
+        while (i < n && IsBlank(text[i]))
+            ++i;
+        bool negative = false;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            negative = text[i] == u'-';
+            ++i;
+        }
+        if (i == n)
             return false;
-        v = v * 10 + (c - u'0');
-        if (v > qint64(INT_MAX) + 1)
+        qint64 v = 0;
+        for (; i < n; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+            if (v > qint64(INT_MAX) + 1)
+                return false;
+        }
+        v = negative ? -v : v;
+        if (v < INT_MIN || v > INT_MAX)
             return false;
+        *value = int(v);
+        return true;
     }
-    v = negative ? -v : v;
-    if (v < INT_MIN || v > INT_MAX)
-        return false;
-    *value = int(v);
-    return true;
-}
 
-QString NotAnInteger(const QString &text)
-{
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
-}
+    QString NotAnInteger(const QString &text)
+    {
+        return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    }
 
 } // namespace
 
@@ -171,16 +176,16 @@ QString NotAnInteger(const QString &text)
 struct TFilterScript::TProgram {
     struct TNode {
         TOp op = TOp::Literal;
-        int target = -1;   // slot that receives the value, or -1
-        int slot = -1;     // Variable: the slot looked up
-        int argBegin = 0;  // into args; -1 entries are missing arguments (empty)
+        int target = -1; // slot that receives the value, or -1
+        int slot = -1; // Variable: the slot looked up
+        int argBegin = 0; // into args; -1 entries are missing arguments (empty)
         int argCount = 0;
-        QString text;      // Literal: the value; Variable: the value when not assigned
-        QString key;       // Variable before linking: the upper-cased name
+        QString text; // Literal: the value; Variable: the value when not assigned
+        QString key; // Variable before linking: the upper-cased name
     };
     struct TCondition {
         TCmp cmp = TCmp::None;
-        int left = -1;   // None: the statement whose value must be non-empty
+        int left = -1; // None: the statement whose value must be non-empty
         int right = -1;
     };
     struct TLine {
@@ -195,7 +200,7 @@ struct TFilterScript::TProgram {
     std::vector<TNode> nodes;
     std::vector<int> args;
     std::vector<TLine> lines;
-    QHash<QString, int> names;  // upper-cased variable name -> slot
+    QHash<QString, int> names; // upper-cased variable name -> slot
     QString error;
 
     int SlotOf(QStringView name)
@@ -295,7 +300,7 @@ int TFilterScript::TProgram::CompileExpression(TOp op, int arity, QStringView ex
     QStringView inner = open < 0 ? expr : expr.mid(open + 1);
     if (!inner.isEmpty())
         inner.chop(1);
-    std::array<QStringView, 10> pieces{};
+    std::array<QStringView, 10> pieces {};
     int count = 0;
     qsizetype from = 0;
     while (count < 10 && from <= inner.size()) {
@@ -306,7 +311,7 @@ int TFilterScript::TProgram::CompileExpression(TOp op, int arity, QStringView ex
             pieces[count++] = inner.mid(from, c - from);
         from = c + 1;
     }
-    std::array<int, 10> compiled{};
+    std::array<int, 10> compiled {};
     for (int i = 0; i < arity; ++i)
         compiled[i] = i < count ? CompileStatement(pieces[i], depth + 1) : -1;
     n.argBegin = int(args.size());
@@ -316,8 +321,8 @@ int TFilterScript::TProgram::CompileExpression(TOp op, int arity, QStringView ex
     return AddNode(std::move(n));
 }
 
-TFilterScript::TProgram::TCondition TFilterScript::TProgram::CompileCondition(const QString &cond,
-                                                                              int depth)
+TFilterScript::TProgram::TCondition TFilterScript::TProgram::CompileCondition(
+    const QString &cond, int depth)
 {
     TCondition c;
     for (const auto &[name, cmp] : kCmps) {
@@ -394,193 +399,195 @@ struct TFilterScript::TState {
     QString error;
 };
 
-namespace {
-
-// The program and state types are private to TFilterScript; templates reach them without
-// naming them.
-struct TFilterEval {
-    template <class Program, class State>
-    static bool Eval(const Program &p, State &s, int node, QString &out);
-    template <class Program, class State>
-    static bool Arg(const Program &p, State &s, int index, QString &out)
-    {
-        if (index < 0) {
-            out.clear();
-            return true;
-        }
-        return Eval(p, s, index, out);
-    }
-    template <class State>
-    static bool Int(State &s, const QString &text, int *v)
-    {
-        if (ToInt(text, v))
-            return true;
-        s.error = NotAnInteger(text);
-        return false;
-    }
-    template <class State>
-    static bool Fits(State &s, qint64 size)
-    {
-        if (size <= kMaxFilterText)
-            return true;
-        s.error = QStringLiteral("Filter script text longer than %1 characters")
-                      .arg(kMaxFilterText);
-        return false;
-    }
-};
-
-template <class Program, class State>
-bool TFilterEval::Eval(const Program &p, State &s, int index, QString &out)
+namespace
 {
-    const auto &n = p.nodes[size_t(index)];
-    const int *a = p.args.data() + n.argBegin;
-    switch (n.op) {
-    case TOp::Literal:
-        out = n.text;
-        break;
-    case TOp::Variable:
-        out = s.assigned[size_t(n.slot)] ? s.values[size_t(n.slot)] : n.text;
-        break;
-    case TOp::Sub:
-    case TOp::Add: {
-        QString l, r;
-        int x = 0, y = 0;
-        if (!Eval(p, s, a[0], l) || !Eval(p, s, a[1], r) || !Int(s, l, &x) || !Int(s, r, &y))
-            return false;
-        const qint64 v = n.op == TOp::Sub ? qint64(x) - y : qint64(x) + y;
-        out = QString::number(qint32(quint32(quint64(v))));  // 32-bit arithmetic wraps
-        break;
-    }
-    case TOp::Insert: {
-        QString sub, str, num;
-        int pos = 0;
-        if (!Arg(p, s, a[0], sub) || !Arg(p, s, a[1], str) || !Arg(p, s, a[2], num)
-            || !Int(s, num, &pos) || !Fits(s, qint64(sub.size()) + str.size()))
-            return false;
-        pos = int(std::clamp<qint64>(pos, 1, str.size() + 1)) - 1;
-        str.insert(pos, sub);
-        out = std::move(str);
-        break;
-    }
-    case TOp::Length: {
-        QString str;
-        if (!Arg(p, s, a[0], str))
-            return false;
-        out = QString::number(str.size());
-        break;
-    }
-    case TOp::DelRSpace: {
-        QString str;
-        if (!Arg(p, s, a[0], str))
-            return false;
-        const QStringView v = TrimSpaces(str);
-        out = v.size() == str.size() ? std::move(str) : v.toString();
-        break;
-    }
-    case TOp::AddSpace: {
-        QString str, num;
-        int width = 0;
-        if (!Arg(p, s, a[0], str) || !Arg(p, s, a[1], num) || !Int(s, num, &width))
-            return false;
-        if (width > str.size()) {
-            if (!Fits(s, width))
-                return false;
-            str.append(QString(width - str.size(), u' '));
-        }
-        out = std::move(str);
-        break;
-    }
-    case TOp::ConCat: {
-        QString parts[10];
-        qint64 total = 0;
-        for (int i = 0; i < 10; ++i) {
-            if (!Arg(p, s, a[i], parts[i]))
-                return false;
-            total += parts[i].size();
-        }
-        if (!Fits(s, total))
-            return false;
-        QString r;
-        r.reserve(total);
-        for (const QString &part : parts)
-            r += part;
-        out = std::move(r);
-        break;
-    }
-    case TOp::Pos: {
-        QString sub, str;
-        if (!Arg(p, s, a[0], sub) || !Arg(p, s, a[1], str))
-            return false;
-        out = QString::number(sub.isEmpty() ? 0 : IndexOfNoCase(str, sub) + 1);
-        break;
-    }
-    case TOp::Delete: {
-        QString str, n1, n2;
-        int pos = 0, count = 0;
-        if (!Arg(p, s, a[0], str) || !Arg(p, s, a[1], n1) || !Int(s, n1, &pos)
-            || !Arg(p, s, a[2], n2) || !Int(s, n2, &count))
-            return false;
-        if (pos >= 1 && pos <= str.size() && count > 0)
-            str.remove(pos - 1, std::min<qint64>(count, str.size() - pos + 1));
-        out = std::move(str);
-        break;
-    }
-    case TOp::CopyASymb: {
-        QString src, sym;
-        if (!Arg(p, s, a[0], src) || !Arg(p, s, a[1], sym))
-            return false;
-        const qsizetype at = sym.isEmpty() ? -1 : IndexOfNoCase(src, sym);
-        out = at < 0 ? std::move(src) : src.mid(at + 1);
-        break;
-    }
-    case TOp::Copy2Symb: {
-        QString src, sym;
-        if (!Arg(p, s, a[0], src) || !Arg(p, s, a[1], sym))
-            return false;
-        // An empty symbol finds nothing, so the whole source is the result.
-        const qsizetype at = sym.isEmpty() ? -1 : src.indexOf(AsciiUpper(sym[0]));
-        out = at < 0 ? std::move(src) : src.left(at);
-        break;
-    }
-    case TOp::Copy: {
-        QString src, n1, n2;
-        int pos = 0, count = 0;
-        if (!Arg(p, s, a[0], src) || !Arg(p, s, a[1], n1) || !Int(s, n1, &pos)
-            || !Arg(p, s, a[2], n2) || !Int(s, n2, &count))
-            return false;
-        const qint64 from = std::max(pos, 1) - 1;
-        if (from >= src.size() || count <= 0)
-            out.clear();
-        else
-            out = src.mid(from, std::min<qint64>(count, src.size() - from));
-        break;
-    }
-    }
-    if (n.target >= 0) {
-        s.values[size_t(n.target)] = out;
-        s.assigned[size_t(n.target)] = 1;
-    }
-    return true;
-}
 
-// Values are upper-cased (A-Z) and trimmed, then compared by character code.
-int CompareValues(const QString &a, const QString &b)
-{
-    const QStringView x = TrimBlanks(a), y = TrimBlanks(b);
-    const qsizetype n = std::min(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t cx = AsciiUpper(x[i]).unicode(), cy = AsciiUpper(y[i]).unicode();
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
+    // The program and state types are private to TFilterScript; templates reach them without
+    // naming them.
+    struct TFilterEval {
+        template <class Program, class State>
+        static bool Eval(const Program &p, State &s, int node, QString &out);
+        template <class Program, class State>
+        static bool Arg(const Program &p, State &s, int index, QString &out)
+        {
+            if (index < 0) {
+                out.clear();
+                return true;
+            }
+            return Eval(p, s, index, out);
+        }
+        template <class State> static bool Int(State &s, const QString &text, int *v)
+        {
+            if (ToInt(text, v))
+                return true;
+            s.error = NotAnInteger(text);
+            return false;
+        }
+        template <class State> static bool Fits(State &s, qint64 size)
+        {
+            if (size <= kMaxFilterText)
+                return true;
+            s.error = QStringLiteral("Filter script text longer than %1 characters")
+                          .arg(kMaxFilterText);
+            return false;
+        }
+    };
+
+    template <class Program, class State>
+    bool TFilterEval::Eval(const Program &p, State &s, int index, QString &out)
+    {
+        const auto &n = p.nodes[size_t(index)];
+        const int *a = p.args.data() + n.argBegin;
+        switch (n.op) {
+        case TOp::Literal:
+            out = n.text;
+            break;
+        case TOp::Variable:
+            out = s.assigned[size_t(n.slot)] ? s.values[size_t(n.slot)] : n.text;
+            break;
+        case TOp::Sub:
+        case TOp::Add: {
+            QString l, r;
+            int x = 0, y = 0;
+            if (!Eval(p, s, a[0], l) || !Eval(p, s, a[1], r) || !Int(s, l, &x) || !Int(s, r, &y))
+                return false;
+            const qint64 v = n.op == TOp::Sub ? qint64(x) - y : qint64(x) + y;
+            out = QString::number(qint32(quint32(quint64(v)))); // 32-bit arithmetic wraps
+            break;
+        }
+        case TOp::Insert: {
+            QString sub, str, num;
+            int pos = 0;
+            if (!Arg(p, s, a[0], sub) || !Arg(p, s, a[1], str) || !Arg(p, s, a[2], num)
+                || !Int(s, num, &pos) || !Fits(s, qint64(sub.size()) + str.size()))
+                return false;
+            pos = int(std::clamp<qint64>(pos, 1, str.size() + 1)) - 1;
+            str.insert(pos, sub);
+            out = std::move(str);
+            break;
+        }
+        case TOp::Length: {
+            QString str;
+            if (!Arg(p, s, a[0], str))
+                return false;
+            out = QString::number(str.size());
+            break;
+        }
+        case TOp::DelRSpace: {
+            QString str;
+            if (!Arg(p, s, a[0], str))
+                return false;
+            const QStringView v = TrimSpaces(str);
+            out = v.size() == str.size() ? std::move(str) : v.toString();
+            break;
+        }
+        case TOp::AddSpace: {
+            QString str, num;
+            int width = 0;
+            if (!Arg(p, s, a[0], str) || !Arg(p, s, a[1], num) || !Int(s, num, &width))
+                return false;
+            if (width > str.size()) {
+                if (!Fits(s, width))
+                    return false;
+                str.append(QString(width - str.size(), u' '));
+            }
+            out = std::move(str);
+            break;
+        }
+        case TOp::ConCat: {
+            QString parts[10];
+            qint64 total = 0;
+            for (int i = 0; i < 10; ++i) {
+                if (!Arg(p, s, a[i], parts[i]))
+                    return false;
+                total += parts[i].size();
+            }
+            if (!Fits(s, total))
+                return false;
+            QString r;
+            r.reserve(total);
+            for (const QString &part : parts)
+                r += part;
+            out = std::move(r);
+            break;
+        }
+        case TOp::Pos: {
+            QString sub, str;
+            if (!Arg(p, s, a[0], sub) || !Arg(p, s, a[1], str))
+                return false;
+            out = QString::number(sub.isEmpty() ? 0 : IndexOfNoCase(str, sub) + 1);
+            break;
+        }
+        case TOp::Delete: {
+            QString str, n1, n2;
+            int pos = 0, count = 0;
+            if (!Arg(p, s, a[0], str) || !Arg(p, s, a[1], n1) || !Int(s, n1, &pos)
+                || !Arg(p, s, a[2], n2) || !Int(s, n2, &count))
+                return false;
+            if (pos >= 1 && pos <= str.size() && count > 0)
+                str.remove(pos - 1, std::min<qint64>(count, str.size() - pos + 1));
+            out = std::move(str);
+            break;
+        }
+        case TOp::CopyASymb: {
+            QString src, sym;
+            if (!Arg(p, s, a[0], src) || !Arg(p, s, a[1], sym))
+                return false;
+            const qsizetype at = sym.isEmpty() ? -1 : IndexOfNoCase(src, sym);
+            out = at < 0 ? std::move(src) : src.mid(at + 1);
+            break;
+        }
+        case TOp::Copy2Symb: {
+            QString src, sym;
+            if (!Arg(p, s, a[0], src) || !Arg(p, s, a[1], sym))
+                return false;
+            // An empty symbol finds nothing, so the whole source is the result.
+            const qsizetype at = sym.isEmpty() ? -1 : src.indexOf(AsciiUpper(sym[0]));
+            out = at < 0 ? std::move(src) : src.left(at);
+            break;
+        }
+        case TOp::Copy: {
+            QString src, n1, n2;
+            int pos = 0, count = 0;
+            if (!Arg(p, s, a[0], src) || !Arg(p, s, a[1], n1) || !Int(s, n1, &pos)
+                || !Arg(p, s, a[2], n2) || !Int(s, n2, &count))
+                return false;
+            const qint64 from = std::max(pos, 1) - 1;
+            if (from >= src.size() || count <= 0)
+                out.clear();
+            else
+                out = src.mid(from, std::min<qint64>(count, src.size() - from));
+            break;
+        }
+        }
+        if (n.target >= 0) {
+            s.values[size_t(n.target)] = out;
+            s.assigned[size_t(n.target)] = 1;
+        }
+        return true;
     }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
-}
+
+    // Values are upper-cased (A-Z) and trimmed, then compared by character code.
+    int CompareValues(const QString &a, const QString &b)
+    {
+        const QStringView x = TrimBlanks(a), y = TrimBlanks(b);
+        const qsizetype n = std::min(x.size(), y.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t cx = AsciiUpper(x[i]).unicode(), cy = AsciiUpper(y[i]).unicode();
+            if (cx != cy)
+                return cx < cy ? -1 : 1;
+        }
+        return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    }
 
 } // namespace
 
 TFilterScript::TFilterScript() = default;
 TFilterScript::~TFilterScript() = default;
-TFilterScript::TFilterScript(const TFilterScript &o) : m_program(o.m_program) {}
+TFilterScript::TFilterScript(const TFilterScript &o)
+    : m_program(o.m_program)
+{
+}
 TFilterScript &TFilterScript::operator=(const TFilterScript &o)
 {
     m_program = o.m_program;
@@ -650,13 +657,26 @@ TFilterLineResult TFilterScript::Run(const QString &line) const
                         goto failed;
                     const int k = CompareValues(value, other);
                     switch (c.cmp) {
-                    case TCmp::NE: holds = k != 0; break;
-                    case TCmp::LE: holds = k <= 0; break;
-                    case TCmp::GE: holds = k >= 0; break;
-                    case TCmp::LT: holds = k < 0; break;
-                    case TCmp::GT: holds = k > 0; break;
-                    case TCmp::EQ: holds = k == 0; break;
-                    case TCmp::None: break;
+                    case TCmp::NE:
+                        holds = k != 0;
+                        break;
+                    case TCmp::LE:
+                        holds = k <= 0;
+                        break;
+                    case TCmp::GE:
+                        holds = k >= 0;
+                        break;
+                    case TCmp::LT:
+                        holds = k < 0;
+                        break;
+                    case TCmp::GT:
+                        holds = k > 0;
+                        break;
+                    case TCmp::EQ:
+                        holds = k == 0;
+                        break;
+                    case TCmp::None:
+                        break;
                     }
                 }
                 mode = holds ? TMode::Then : TMode::SkipToElse;

@@ -6,7 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace keldo {
+namespace keldo
+{
 
 // The outcome of one input line: OUTPUT (empty means no message), or the error that ends
 // the whole run ("'%s' is not a valid integer value" and the like).
@@ -20,7 +21,8 @@ struct TFilterLineResult {
 // would parse them on every line; what stays dynamic is which names hold a variable.
 // Copies share the compiled program; Run() keeps per-line scratch state, so one object
 // must not run on two threads at once.
-class TFilterScript {
+class TFilterScript
+{
 public:
     TFilterScript();
     ~TFilterScript();
@@ -52,27 +54,27 @@ constexpr int kMaxFilterText = 1 << 20;
 // ---- A whole filter run ----
 
 struct TFilterRunParams {
-    QString script;      // the tool's Filter; a name without directory is taken from configPath
-    QString input;       // the expanded FilterParam; a name without directory is in workDir
-    QString workDir;     // the expanded working directory; empty means the root directory
-    QString configPath;  // the configurations directory
-    QString errorFile;   // projtpath + "$KELDO.ERR"
-    int messageLimit = 10;  // MaxErrorNum: the run stops once the count exceeds it
+    QString script; // the tool's Filter; a name without directory is taken from configPath
+    QString input; // the expanded FilterParam; a name without directory is in workDir
+    QString workDir; // the expanded working directory; empty means the root directory
+    QString configPath; // the configurations directory
+    QString errorFile; // projtpath + "$KELDO.ERR"
+    int messageLimit = 10; // MaxErrorNum: the run stops once the count exceeds it
 };
 
 enum class TFilterRunStatus {
-    Done,          // the error file was written (perhaps empty)
-    InputMissing,  // message holds "File <<...>> not found or invalid parametr"; no error file
+    Done, // the error file was written (perhaps empty)
+    InputMissing, // message holds "File <<...>> not found or invalid parametr"; no error file
     ScriptMissing, // silent; no error file
-    Failed,        // message holds the error; the error file keeps the lines written so far
+    Failed, // message holds the error; the error file keeps the lines written so far
 };
 
 struct TFilterRunResult {
     TFilterRunStatus status = TFilterRunStatus::Done;
     QString message;
-    int messageCount = 0;  // lines written to the error file
-    QString inputFile;     // the input as resolved (for tests and reports)
-    QString scriptFile;    // the script as resolved
+    int messageCount = 0; // lines written to the error file
+    QString inputFile; // the input as resolved (for tests and reports)
+    QString scriptFile; // the script as resolved
 };
 
 TFilterRunResult RunFilterScript(const TFilterRunParams &params);
@@ -80,7 +82,7 @@ TFilterRunResult RunFilterScript(const TFilterRunParams &params);
 // The same run on an already-compiled script and resolved files; used by RunFilterScript
 // and by benchmarks. Input must exist.
 TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &inputFile,
-                                   const QString &errorFile, int messageLimit);
+    const QString &errorFile, int messageLimit);
 
 // Loads a script file's lines (LF or CRLF, UTF-8 or Latin-1). False when it cannot be read.
 bool LoadFilterScript(const QString &fileName, QStringList *lines, QString *error = nullptr);

@@ -9,62 +9,68 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace keldo {
+namespace keldo
+{
 
-namespace {
+namespace
+{
 
-// Reads a file in large blocks and hands out its lines (LF or CRLF) as byte views.
-class TLineReader {
-public:
-    explicit TLineReader(QIODevice &f) : m_file(f) {}
-    bool Next(QByteArrayView *line)
+    // Reads a file in large blocks and hands out its lines (LF or CRLF) as byte views.
+    class TLineReader
     {
-        for (;;) {
-            const qsizetype nl = m_buf.indexOf('\n', m_pos);
-            if (nl >= 0) {
-                *line = QByteArrayView(m_buf).sliced(m_pos, nl - m_pos);
-                m_pos = nl + 1;
-                return true;
-            }
-            if (m_eof) {
-                if (m_pos < m_buf.size()) {
-                    *line = QByteArrayView(m_buf).sliced(m_pos);
-                    m_pos = m_buf.size();
+    public:
+        explicit TLineReader(QIODevice &f)
+            : m_file(f)
+        {
+        }
+        bool Next(QByteArrayView *line)
+        {
+            for (;;) {
+                const qsizetype nl = m_buf.indexOf('\n', m_pos);
+                if (nl >= 0) {
+                    *line = QByteArrayView(m_buf).sliced(m_pos, nl - m_pos);
+                    m_pos = nl + 1;
                     return true;
                 }
-                return false;
+                if (m_eof) {
+                    if (m_pos < m_buf.size()) {
+                        *line = QByteArrayView(m_buf).sliced(m_pos);
+                        m_pos = m_buf.size();
+                        return true;
+                    }
+                    return false;
+                }
+                m_buf.remove(0, m_pos);
+                m_pos = 0;
+                const qsizetype old = m_buf.size();
+                m_buf.resize(old + kBlock);
+                const qint64 got = m_file.read(m_buf.data() + old, kBlock);
+                if (got < 0) {
+                    m_failed = true;
+                    m_buf.resize(old);
+                    m_eof = true;
+                    continue;
+                }
+                m_buf.resize(old + got);
+                if (got == 0)
+                    m_eof = true;
             }
-            m_buf.remove(0, m_pos);
-            m_pos = 0;
-            const qsizetype old = m_buf.size();
-            m_buf.resize(old + kBlock);
-            const qint64 got = m_file.read(m_buf.data() + old, kBlock);
-            if (got < 0) {
-                m_failed = true;
-                m_buf.resize(old);
-                m_eof = true;
-                continue;
-            }
-            m_buf.resize(old + got);
-            if (got == 0)
-                m_eof = true;
         }
+        bool Failed() const { return m_failed; }
+
+    private:
+        static constexpr qsizetype kBlock = 1 << 16;
+        QIODevice &m_file;
+        QByteArray m_buf;
+        qsizetype m_pos = 0;
+        bool m_eof = false;
+        bool m_failed = false;
+    };
+
+    QString UnableToWrite(const QString &name)
+    {
+        return QStringLiteral("Unable to write to %1").arg(name);
     }
-    bool Failed() const { return m_failed; }
-
-private:
-    static constexpr qsizetype kBlock = 1 << 16;
-    QIODevice &m_file;
-    QByteArray m_buf;
-    qsizetype m_pos = 0;
-    bool m_eof = false;
-    bool m_failed = false;
-};
-
-QString UnableToWrite(const QString &name)
-{
-    return QStringLiteral("Unable to write to %1").arg(name);
-}
 
 } // namespace
 
@@ -90,7 +96,7 @@ bool LoadFilterScript(const QString &fileName, QStringList *lines, QString *erro
 }
 
 TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &inputFile,
-                                   const QString &errorFile, int messageLimit)
+    const QString &errorFile, int messageLimit)
 {
     TFilterRunResult r;
     r.inputFile = inputFile;
@@ -200,8 +206,8 @@ TFilterRunResult RunFilterScript(const TFilterRunParams &params)
         return r;
     }
     const TFilterScript script = TFilterScript::Compile(lines);
-    TFilterRunResult run = RunCompiledFilter(script, inputFile, params.errorFile,
-                                             params.messageLimit);
+    TFilterRunResult run
+        = RunCompiledFilter(script, inputFile, params.errorFile, params.messageLimit);
     run.scriptFile = r.scriptFile;
     return run;
 }

@@ -1,56 +1,68 @@
 // ExpandToolMacros: directives out, window mode and question noted, macros replaced.
 #include "tools/macroexpand.h"
 
-namespace keldo {
-
-namespace {
-
-const QLatin1String kDirectives[] = {
-    QLatin1String("#WAIT"),    QLatin1String("#LOCK"),    QLatin1String("#MHIDE"),
-    QLatin1String("#NOMBOX"),  QLatin1String("#SAVEALL"), QLatin1String("#SAVECUR"),
-};
-const QLatin1String kWindowDirectives[] = {
-    QLatin1String("#WINMIN"),
-    QLatin1String("#WINMAX"),
-    QLatin1String("#WINHIDDEN"),
-};
-// The replacement order matters only for texts that look like two macros at once;
-// it is kept fixed so that a command means the same everywhere.
-const QLatin1String kMacros[] = {
-    QLatin1String("$PROJDIR"),   QLatin1String("$PROJFILE"), QLatin1String("$PROJFILW"),
-    QLatin1String("$PROJFEXT"),  QLatin1String("$PROJ2FILE"), QLatin1String("$PROJ2FILW"),
-    QLatin1String("$PROJECT"),   QLatin1String("$EDFILE"),   QLatin1String("$EDFILW"),
-};
-const QLatin1String kQuestion("$?");
-
-// Replaces every occurrence of name in the written pieces by a piece of the given kind;
-// what a replacement inserts is never searched again.
-TCmdText ReplaceInText(const TCmdText &in, QLatin1String name, TCmdPiece::Kind kind,
-                       const QString &value, bool *found = nullptr)
+namespace keldo
 {
-    TCmdText out;
-    for (const TCmdPiece &p : in) {
-        if (p.kind != TCmdPiece::Text) {
-            out.push_back(p);
-            continue;
+
+namespace
+{
+
+    const QLatin1String kDirectives[] = {
+        QLatin1String("#WAIT"),
+        QLatin1String("#LOCK"),
+        QLatin1String("#MHIDE"),
+        QLatin1String("#NOMBOX"),
+        QLatin1String("#SAVEALL"),
+        QLatin1String("#SAVECUR"),
+    };
+    const QLatin1String kWindowDirectives[] = {
+        QLatin1String("#WINMIN"),
+        QLatin1String("#WINMAX"),
+        QLatin1String("#WINHIDDEN"),
+    };
+    // The replacement order matters only for texts that look like two macros at once;
+    // it is kept fixed so that a command means the same everywhere.
+    const QLatin1String kMacros[] = {
+        QLatin1String("$PROJDIR"),
+        QLatin1String("$PROJFILE"),
+        QLatin1String("$PROJFILW"),
+        QLatin1String("$PROJFEXT"),
+        QLatin1String("$PROJ2FILE"),
+        QLatin1String("$PROJ2FILW"),
+        QLatin1String("$PROJECT"),
+        QLatin1String("$EDFILE"),
+        QLatin1String("$EDFILW"),
+    };
+    const QLatin1String kQuestion("$?");
+
+    // Replaces every occurrence of name in the written pieces by a piece of the given kind;
+    // what a replacement inserts is never searched again.
+    TCmdText ReplaceInText(const TCmdText &in, QLatin1String name, TCmdPiece::Kind kind,
+        const QString &value, bool *found = nullptr)
+    {
+        TCmdText out;
+        for (const TCmdPiece &p : in) {
+            if (p.kind != TCmdPiece::Text) {
+                out.push_back(p);
+                continue;
+            }
+            int from = 0;
+            for (;;) {
+                const int at = p.text.indexOf(name, from, Qt::CaseInsensitive);
+                if (at < 0)
+                    break;
+                if (found)
+                    *found = true;
+                if (at > from)
+                    out.push_back(TCmdPiece { TCmdPiece::Text, p.text.mid(from, at - from) });
+                out.push_back(TCmdPiece { kind, value });
+                from = at + name.size();
+            }
+            if (from < p.text.size())
+                out.push_back(TCmdPiece { TCmdPiece::Text, p.text.mid(from) });
         }
-        int from = 0;
-        for (;;) {
-            const int at = p.text.indexOf(name, from, Qt::CaseInsensitive);
-            if (at < 0)
-                break;
-            if (found)
-                *found = true;
-            if (at > from)
-                out.push_back(TCmdPiece{TCmdPiece::Text, p.text.mid(from, at - from)});
-            out.push_back(TCmdPiece{kind, value});
-            from = at + name.size();
-        }
-        if (from < p.text.size())
-            out.push_back(TCmdPiece{TCmdPiece::Text, p.text.mid(from)});
+        return out;
     }
-    return out;
-}
 
 } // namespace
 
@@ -101,7 +113,7 @@ TExpansion ExpandToolMacrosPieces(const QString &text, const TMacroContext &ctx)
     for (QLatin1String d : kWindowDirectives)
         s.replace(d, QString(), Qt::CaseInsensitive);
 
-    TCmdText pieces{TCmdPiece{TCmdPiece::Text, s}};
+    TCmdText pieces { TCmdPiece { TCmdPiece::Text, s } };
     for (QLatin1String m : kMacros)
         pieces = ReplaceInText(pieces, m, TCmdPiece::Value, MacroValue(m, ctx));
     pieces = ReplaceInText(pieces, kQuestion, TCmdPiece::Question, QString(), &result.question);
@@ -109,8 +121,8 @@ TExpansion ExpandToolMacrosPieces(const QString &text, const TMacroContext &ctx)
     return result;
 }
 
-QString ExpandToolMacros(const QString &text, const TMacroContext &ctx, TShowMode *mode,
-                         bool *question)
+QString ExpandToolMacros(
+    const QString &text, const TMacroContext &ctx, TShowMode *mode, bool *question)
 {
     const TExpansion e = ExpandToolMacrosPieces(text, ctx);
     if (mode)
@@ -125,7 +137,7 @@ TCmdText WithQuestionAnswer(const TCmdText &text, const QString &answer)
     TCmdText out;
     for (const TCmdPiece &p : text) {
         if (p.kind == TCmdPiece::Question)
-            out.push_back(TCmdPiece{TCmdPiece::Text, answer});
+            out.push_back(TCmdPiece { TCmdPiece::Text, answer });
         else
             out.push_back(p);
     }

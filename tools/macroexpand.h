@@ -7,16 +7,17 @@
 
 #include <QString>
 
-namespace keldo {
+namespace keldo
+{
 
 // What the macros are expanded from: the project globals and the file of the active
 // editor window when the run started (empty when there is none).
 struct TMacroContext {
-    QString projtpath;    // project directory with its trailing separator
-    QString projname;     // main file name without extension
-    QString projext;      // main file extension with its dot
-    QString proj2name;    // second project file announced by the include scan
-    QString editedFile;   // full name of the edited file, or empty
+    QString projtpath; // project directory with its trailing separator
+    QString projname; // main file name without extension
+    QString projext; // main file extension with its dot
+    QString proj2name; // second project file announced by the include scan
+    QString editedFile; // full name of the edited file, or empty
 };
 
 // The result of one expansion: the pieces (written text and inserted values kept apart),
@@ -38,8 +39,8 @@ TExpansion ExpandToolMacrosPieces(const QString &text, const TMacroContext &ctx)
 
 // The same as one text (for names such as a working directory or a filter's input, and
 // for the quick view). mode and question may be null.
-QString ExpandToolMacros(const QString &text, const TMacroContext &ctx,
-                         TShowMode *mode = nullptr, bool *question = nullptr);
+QString ExpandToolMacros(const QString &text, const TMacroContext &ctx, TShowMode *mode = nullptr,
+    bool *question = nullptr);
 
 // Puts the answer to "Tools parametr" where "$?" stood; it is written text, split like
 // the rest of the line. Without an answer the marks simply vanish.
@@ -52,11 +53,11 @@ QString CutAtFirstDot(const QString &name);
 
 // The directives that act from a tool's Params (plain substring tests, any case).
 struct TToolDirectives {
-    bool saveAll = false;   // #SAVEALL
-    bool saveCur = false;   // #SAVECUR
-    bool noMBox = false;    // #NOMBOX
-    bool wait = false;      // #WAIT
-    bool lock = false;      // #LOCK
+    bool saveAll = false; // #SAVEALL
+    bool saveCur = false; // #SAVECUR
+    bool noMBox = false; // #NOMBOX
+    bool wait = false; // #WAIT
+    bool lock = false; // #LOCK
 };
 TToolDirectives FindToolDirectives(const QString &params);
 

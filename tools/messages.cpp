@@ -8,9 +8,13 @@
 
 #include <algorithm>
 
-namespace keldo {
+namespace keldo
+{
 
-static bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+static bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
 static QString TrimBlanks(QStringView s)
 {
@@ -56,8 +60,14 @@ std::optional<int> ParseDecimal(const QString &text)
     return int(v);
 }
 
-std::optional<int> TMessage::Line() const { return ParseDecimal(lineText); }
-std::optional<int> TMessage::Column() const { return ParseDecimal(columnText); }
+std::optional<int> TMessage::Line() const
+{
+    return ParseDecimal(lineText);
+}
+std::optional<int> TMessage::Column() const
+{
+    return ParseDecimal(columnText);
+}
 
 TMessage ParseMessage(const QString &line)
 {
@@ -164,8 +174,8 @@ void TMessageTray::Clear()
     messages.clear();
 }
 
-std::optional<TLineRange> JumpHighlight(const TMessageTray &tray, const TMessage &message,
-                                        int lineLength)
+std::optional<TLineRange> JumpHighlight(
+    const TMessageTray &tray, const TMessage &message, int lineLength)
 {
     if (!tray.grepHighlight || !message.hasMarker)
         return std::nullopt;
@@ -190,8 +200,8 @@ TLineRange MarkRangeInLine(const QString &lineText, int column)
     return r;
 }
 
-std::optional<TLineRange> MessageMark(const TMessage &message, int lineCount,
-                                      const std::function<QString(int)> &lineText)
+std::optional<TLineRange> MessageMark(
+    const TMessage &message, int lineCount, const std::function<QString(int)> &lineText)
 {
     if (!message.hasMarker)
         return std::nullopt;
@@ -215,19 +225,19 @@ TLineRange GrepHighlightRange(int line, int column, int searchLength, int lineLe
     return r;
 }
 
-std::optional<TCaretPos> JumpCaretPosition(int line, int column, int lineCount,
-                                           const std::function<int(int)> &lineLength)
+std::optional<TCaretPos> JumpCaretPosition(
+    int line, int column, int lineCount, const std::function<int(int)> &lineLength)
 {
     if (line < 1 || lineCount < 1)
         return std::nullopt;
     if (line > lineCount) {
         const int last = lineCount - 1;
-        return TCaretPos{last, lineLength(last)};
+        return TCaretPos { last, lineLength(last) };
     }
     const int l = line - 1;
     const int len = lineLength(l);
     const int c = std::max(column, 1) - 1;
-    return TCaretPos{l, std::min(c, std::max(len - 1, 0))};
+    return TCaretPos { l, std::min(c, std::max(len - 1, 0)) };
 }
 
 QString JumpFileName(const TMessage &message, const QString &projtpath)

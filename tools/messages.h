@@ -8,17 +8,18 @@
 #include <functional>
 #include <optional>
 
-namespace keldo {
+namespace keldo
+{
 
 // One message line read by the tray's rules. Line and column stay texts; converting them
 // happens where they are used, and a text that is not a number makes that use fail.
 struct TMessage {
-    QString text;        // the line as given
-    bool hasMarker = false;  // "* Line:" found; without it the line names no file
-    QString head;        // up to and including the first "*" (shown, never interpreted)
-    QString file;        // between the first star and the marker, trimmed; may hold spaces
-    QString lineText;    // after the marker up to the next ",", leading spaces removed
-    QString columnText;  // after that comma up to the next space, leading spaces removed
+    QString text; // the line as given
+    bool hasMarker = false; // "* Line:" found; without it the line names no file
+    QString head; // up to and including the first "*" (shown, never interpreted)
+    QString file; // between the first star and the marker, trimmed; may hold spaces
+    QString lineText; // after the marker up to the next ",", leading spaces removed
+    QString columnText; // after that comma up to the next space, leading spaces removed
 
     // Decimal line number, or nothing when the text is not one.
     std::optional<int> Line() const;
@@ -35,11 +36,11 @@ std::optional<int> ParseDecimal(const QString &text);
 // ---- Loading the error file ----
 
 struct TMessageLoad {
-    bool found = false;      // false: no error file; the tray keeps what it shows
-    QStringList messages;    // non-blank lines in file order, at most limit + 1
-    int count = 0;           // messages.size(); what the status bar shows
-    bool overLimit = false;  // reading stopped because count exceeded the limit
-    QString error;           // a read error (the lines read so far are kept)
+    bool found = false; // false: no error file; the tray keeps what it shows
+    QStringList messages; // non-blank lines in file order, at most limit + 1
+    int count = 0; // messages.size(); what the status bar shows
+    bool overLimit = false; // reading stopped because count exceeded the limit
+    QString error; // a read error (the lines read so far are kept)
 };
 
 // Reads the error file: every non-blank line counts; reading stops as soon as the count
@@ -51,10 +52,10 @@ TMessageLoad LoadMessages(const QString &errorFile, int limit);
 // and the find-in-files highlight mode.
 struct TMessageTray {
     QStringList messages;
-    int count = 0;               // what the latest load read; shown in the status bar
-    int limit = 100;             // MaxErrorNum; 100 until a configuration is loaded
-    bool grepHighlight = false;  // the tray holds find-in-files hits
-    int searchTextLength = 0;    // length of the text find in files searched
+    int count = 0; // what the latest load read; shown in the status bar
+    int limit = 100; // MaxErrorNum; 100 until a configuration is loaded
+    bool grepHighlight = false; // the tray holds find-in-files hits
+    int searchTextLength = 0; // length of the text find in files searched
 
     // LoadMessages into the tray: a missing error file leaves messages and count as they
     // were; a found one replaces both.
@@ -93,13 +94,13 @@ TLineRange MarkRangeInLine(const QString &lineText, int column);
 // The mark of a message in a document of lineCount lines (lineText(i) gives the 0-based
 // line i): nothing when the message has no marker, its line or column is not a number, or
 // its line lies outside the document (such messages are skipped silently).
-std::optional<TLineRange> MessageMark(const TMessage &message, int lineCount,
-                                      const std::function<QString(int)> &lineText);
+std::optional<TLineRange> MessageMark(
+    const TMessage &message, int lineCount, const std::function<QString(int)> &lineText);
 
 // The jump's found-text highlight: only in grep highlight mode, for a message with marker
 // and numeric line and column; nothing otherwise.
-std::optional<TLineRange> JumpHighlight(const TMessageTray &tray, const TMessage &message,
-                                        int lineLength);
+std::optional<TLineRange> JumpHighlight(
+    const TMessageTray &tray, const TMessage &message, int lineLength);
 
 // Find-in-files highlight: columns c ... c + length - 1 of the line (column 0 counts as 1),
 // clipped to lineLength. 0-based line from the 1-based message line.
@@ -113,8 +114,8 @@ struct TCaretPos {
     int index = 0;
     bool operator==(const TCaretPos &) const = default;
 };
-std::optional<TCaretPos> JumpCaretPosition(int line, int column, int lineCount,
-                                           const std::function<int(int)> &lineLength);
+std::optional<TCaretPos> JumpCaretPosition(
+    int line, int column, int lineCount, const std::function<int(int)> &lineLength);
 
 // The file the jump opens: a name without a directory is completed with projtpath
 // (the marking opens names as written, relative to the current directory).

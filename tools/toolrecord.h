@@ -4,22 +4,23 @@
 #include <QString>
 #include <QVector>
 
-namespace keldo {
+namespace keldo
+{
 
 struct TToolRecord {
-    QString Title;         // the tool's name in [ToolsList], also its section name
-    QString Program;       // program or command file (*.cme)
+    QString Title; // the tool's name in [ToolsList], also its section name
+    QString Program; // program or command file (*.cme)
     QString WorkDir;
     QString Params;
     QString Prefix;
-    QString Filter;        // filter program or filter script (*.MSF)
+    QString Filter; // filter program or filter script (*.MSF)
     QString FilterParam;
     QString FilterPrefix;
-    QString HotKey;        // "1" ... "12" for F1 ... F12, "0" for none
-    QString HotShift;      // "1" Shift, "2" Alt, "3" none, "0" default
-    QString Btn;           // picture file in the buttons directory, or "#def"
-    QString Hlp;           // help file of the tool; non-empty gives a help command
-    bool Running = false;  // the run-state slot: set while the tool runs
+    QString HotKey; // "1" ... "12" for F1 ... F12, "0" for none
+    QString HotShift; // "1" Shift, "2" Alt, "3" none, "0" default
+    QString Btn; // picture file in the buttons directory, or "#def"
+    QString Hlp; // help file of the tool; non-empty gives a help command
+    bool Running = false; // the run-state slot: set while the tool runs
 };
 
 // Row index = the tag of the tool's menu item and buttons.

@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-namespace keldo {
+namespace keldo
+{
 
 const QLatin1String kToolExecuteFailed("Tool Execute failed.");
 const QLatin1String kFilterExecuteFailed("Filter Execute failed.");
@@ -18,30 +19,32 @@ QString ErrorFileName(const QString &projtpath)
     return projtpath + QLatin1String("$KELDO.ERR");
 }
 
-namespace {
-
-// A program named with a directory is looked up like every other file the user names.
-QString ProgramName(const QString &program)
+namespace
 {
-    if (!program.contains(u'/') && !program.contains(u'\\'))
-        return program;
-    return ResolvePathOrSelf(NativeSeparators(program));
-}
 
-QString DirectoryName(const QString &dir)
-{
-    return dir.isEmpty() ? QString() : ResolvePathOrSelf(NativeSeparators(dir));
-}
+    // A program named with a directory is looked up like every other file the user names.
+    QString ProgramName(const QString &program)
+    {
+        if (!program.contains(u'/') && !program.contains(u'\\'))
+            return program;
+        return ResolvePathOrSelf(NativeSeparators(program));
+    }
 
-bool Blank(const QString &s)
-{
-    return s.trimmed().isEmpty();
-}
+    QString DirectoryName(const QString &dir)
+    {
+        return dir.isEmpty() ? QString() : ResolvePathOrSelf(NativeSeparators(dir));
+    }
+
+    bool Blank(const QString &s)
+    {
+        return s.trimmed().isEmpty();
+    }
 
 } // namespace
 
 TToolRun::TToolRun(TToolRunHooks hooks, QObject *parent)
-    : QObject(parent), m_hooks(std::move(hooks))
+    : QObject(parent)
+    , m_hooks(std::move(hooks))
 {
 }
 
@@ -102,7 +105,7 @@ TToolCommandOutcome TToolRun::RunToolNumber(TToolTable &tools, int n, const TMac
     QCoreApplication::processEvents();
 
     out.run = RunTool(project, tool.Prefix, tool.Program, tool.WorkDir, tool.Params,
-                      tool.FilterPrefix, tool.Filter, tool.FilterParam);
+        tool.FilterPrefix, tool.Filter, tool.FilterParam);
 
     if (d.wait && n < tools.size())
         tools[n].Running = false;
@@ -115,9 +118,8 @@ TToolCommandOutcome TToolRun::RunToolNumber(TToolTable &tools, int n, const TMac
 }
 
 TToolRunResult TToolRun::RunTool(const TMacroContext &project, const QString &prefix,
-                                 const QString &program, const QString &workDir,
-                                 const QString &params, const QString &filterPrefix,
-                                 const QString &filter, const QString &filterParam)
+    const QString &program, const QString &workDir, const QString &params,
+    const QString &filterPrefix, const QString &filter, const QString &filterParam)
 {
     if (m_busy) {
         // One run per object: a nested run needs its own.
@@ -142,7 +144,7 @@ TToolRunResult TToolRun::RunTool(const TMacroContext &project, const QString &pr
 }
 
 int TToolRun::StartAndWait(const TCommandLine &line, const QString &dir, TShowMode show,
-                           const QString &failText, bool *started)
+    const QString &failText, bool *started)
 {
     *started = false;
     if (m_stopRequested) {
@@ -196,10 +198,9 @@ bool TToolRun::FilterScript(const QString &script, const QString &input, const Q
     return true;
 }
 
-bool TToolRun::RunToolCommand(const QString &prefix, const QString &program,
-                              const QString &workDir, const QString &params,
-                              const QString &filterPrefix, const QString &filter,
-                              const QString &filterParam)
+bool TToolRun::RunToolCommand(const QString &prefix, const QString &program, const QString &workDir,
+    const QString &params, const QString &filterPrefix, const QString &filter,
+    const QString &filterParam)
 {
     const TExpansion command = Expand(prefix + u' ' + program + u' ' + params);
     TCmdText cmd = Trimmed(command.pieces);
@@ -227,13 +228,12 @@ bool TToolRun::RunToolCommand(const QString &prefix, const QString &program,
     const TExpansion filterLine = Expand(filterPrefix + u' ' + filter + u' ' + filterParam);
     // A filter program runs in the editor's own directory.
     StartAndWait(SplitCommandLine(Trimmed(filterLine.pieces)), QString(), filterLine.windowMode,
-                 kFilterExecuteFailed, &started);
+        kFilterExecuteFailed, &started);
     return started && !m_result.stopped;
 }
 
 bool TToolRun::RunCommandFile(const QString &program, const QString &workDir,
-                              const QString &filterPrefix, const QString &filter,
-                              const QString &filterParam)
+    const QString &filterPrefix, const QString &filter, const QString &filterParam)
 {
     const TCmeFile file = ReadCmeFile(program);
     if (!file.ok()) {
@@ -243,8 +243,8 @@ bool TToolRun::RunCommandFile(const QString &program, const QString &workDir,
     }
     for (const TCmeLine &l : file.lines) {
         // A line's failure has been shown; the next line runs all the same.
-        RunToolCommand(l.prefix, l.program, l.workDir, l.params, l.filterPrefix, l.filter,
-                       l.filterParam);
+        RunToolCommand(
+            l.prefix, l.program, l.workDir, l.params, l.filterPrefix, l.filter, l.filterParam);
         if (m_result.error || m_result.stopped)
             return false;
     }
@@ -257,8 +257,8 @@ bool TToolRun::RunCommandFile(const QString &program, const QString &workDir,
         const QString p = filterPrefix.trimmed();
         const int blank = p.indexOf(u' ');
         filterProgram = blank < 0 ? p : p.left(blank);
-        parameters = (blank < 0 ? QString() : p.mid(blank + 1)) + u' ' + filter + u' '
-            + filterParam;
+        parameters
+            = (blank < 0 ? QString() : p.mid(blank + 1)) + u' ' + filter + u' ' + filterParam;
     } else {
         filterProgram = filter.trimmed();
         parameters = filterParam;
@@ -268,11 +268,12 @@ bool TToolRun::RunCommandFile(const QString &program, const QString &workDir,
         return FilterScript(filterProgram, Expand(parameters).Text(), dir);
 
     // The program as written, one word; the parameters follow the splitting rules.
-    TCmdText line{TCmdPiece{TCmdPiece::Value, filterProgram}, TCmdPiece{TCmdPiece::Text, " "}};
+    TCmdText line { TCmdPiece { TCmdPiece::Value, filterProgram },
+        TCmdPiece { TCmdPiece::Text, " " } };
     line += Expand(parameters).pieces;
     bool started;
-    const int code = StartAndWait(SplitCommandLine(line), dir, TShowMode::Normal,
-                                  kFilterExecuteFailed, &started);
+    const int code = StartAndWait(
+        SplitCommandLine(line), dir, TShowMode::Normal, kFilterExecuteFailed, &started);
     return started && code >= 0;
 }
 

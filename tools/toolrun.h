@@ -10,7 +10,8 @@
 #include <QStringList>
 #include <functional>
 
-namespace keldo {
+namespace keldo
+{
 
 class TProcess;
 
@@ -18,8 +19,8 @@ class TProcess;
 QString ErrorFileName(const QString &projtpath);
 
 // The failure texts of a run.
-extern const QLatin1String kToolExecuteFailed;     // "Tool Execute failed."
-extern const QLatin1String kFilterExecuteFailed;   // "Filter Execute failed."
+extern const QLatin1String kToolExecuteFailed; // "Tool Execute failed."
+extern const QLatin1String kFilterExecuteFailed; // "Filter Execute failed."
 
 // A filter script run (*.MSF over one output file into the error file). ok = false
 // with an error text is a run-time error of the script; the tool command then ends
@@ -36,8 +37,8 @@ using TFilterScriptRunner = std::function<TFilterScriptResult(
 struct TToolRunHooks {
     // "Tools parametr": true and the answer when accepted, false for Cancel.
     std::function<bool(QString *answer)> askParameter;
-    std::function<void()> saveAll;       // #SAVEALL
-    std::function<void()> saveCurrent;   // #SAVECUR, after #SAVEALL
+    std::function<void()> saveAll; // #SAVEALL
+    std::function<void()> saveCurrent; // #SAVECUR, after #SAVEALL
     // #WAIT / #LOCK: disable parts of the window until the command has ended.
     std::function<void(const TToolDirectives &)> lockWindow;
     std::function<void(const QString &)> showStatus;
@@ -47,29 +48,30 @@ struct TToolRunHooks {
 };
 
 struct TToolRunResult {
-    bool ok = false;          // the program ran and its filter (if any) ran
-    bool error = false;       // ended by an error: errorText for the error handler
-    bool cancelled = false;   // a "Tools parametr" question was cancelled
-    bool stopped = false;     // Stop() ended the run
+    bool ok = false; // the program ran and its filter (if any) ran
+    bool error = false; // ended by an error: errorText for the error handler
+    bool cancelled = false; // a "Tools parametr" question was cancelled
+    bool stopped = false; // Stop() ended the run
     QString errorText;
-    QStringList messages;     // failure texts, in the order they were shown
+    QStringList messages; // failure texts, in the order they were shown
 };
 
 // What the window does after the tool command.
 struct TToolCommandOutcome {
-    bool ignored = false;            // the tool runs already with #WAIT: nothing happened
-    TToolDirectives directives;      // to undo the locks
+    bool ignored = false; // the tool runs already with #WAIT: nothing happened
+    TToolDirectives directives; // to undo the locks
     TToolRunResult run;
-    bool loadMessages = false;       // LoadMessages, count to the status bar, MarkMessageLines
-    bool showTray = false;           // show the message tray, else close it
-    bool showClosingBox = false;     // plain box closingText, caption "Tools"
-    QString closingText;             // Title + " Executed"
+    bool loadMessages = false; // LoadMessages, count to the status bar, MarkMessageLines
+    bool showTray = false; // show the message tray, else close it
+    bool showClosingBox = false; // plain box closingText, caption "Tools"
+    QString closingText; // Title + " Executed"
     bool checkExternalChanges = false;
 };
 
 // One run at a time per object; a second run that starts while this one waits (the
 // event loop keeps running) uses its own object and finishes first.
-class TToolRun : public QObject {
+class TToolRun : public QObject
+{
     Q_OBJECT
 public:
     explicit TToolRun(TToolRunHooks hooks = {}, QObject *parent = nullptr);
@@ -83,31 +85,29 @@ public:
     // RunTool: a command file (*.CME, by the program's extension) or one command. The
     // edited file is project.editedFile. Deletes and loads nothing (test runs use it).
     TToolRunResult RunTool(const TMacroContext &project, const QString &prefix,
-                           const QString &program, const QString &workDir, const QString &params,
-                           const QString &filterPrefix, const QString &filter,
-                           const QString &filterParam);
+        const QString &program, const QString &workDir, const QString &params,
+        const QString &filterPrefix, const QString &filter, const QString &filterParam);
 
     // Ends the running program's whole process group (SIGTERM, SIGKILL after the grace
     // period); the run then ends as failed and nothing further of it runs.
     void Stop();
     void SetStopGrace(int ms) { m_graceMs = ms; }
     bool IsBusy() const { return m_busy; }
-    qint64 ProcessId() const;   // the program running now, 0 when none
+    qint64 ProcessId() const; // the program running now, 0 when none
 
 signals:
     void ProcessStarted(qint64 pid);
 
 private:
     bool RunToolCommand(const QString &prefix, const QString &program, const QString &workDir,
-                        const QString &params, const QString &filterPrefix, const QString &filter,
-                        const QString &filterParam);
-    bool RunCommandFile(const QString &program, const QString &workDir,
-                        const QString &filterPrefix, const QString &filter,
-                        const QString &filterParam);
+        const QString &params, const QString &filterPrefix, const QString &filter,
+        const QString &filterParam);
+    bool RunCommandFile(const QString &program, const QString &workDir, const QString &filterPrefix,
+        const QString &filter, const QString &filterParam);
     TExpansion Expand(const QString &text);
     // Starts the line and waits. -1 when it did not start (failText shown) or was stopped.
     int StartAndWait(const TCommandLine &line, const QString &dir, TShowMode show,
-                     const QString &failText, bool *started);
+        const QString &failText, bool *started);
     bool FilterScript(const QString &script, const QString &input, const QString &dir);
     void Fail(const QString &text);
 

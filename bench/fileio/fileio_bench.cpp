@@ -20,7 +20,8 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // --- child: one measurement ---
 
@@ -29,7 +30,7 @@ int RunChild(const char *mode, const char *in, const char *out)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char arg0[] = "fileio_bench";
-    char *argv[] = {arg0, nullptr};
+    char *argv[] = { arg0, nullptr };
     QApplication app(argc, argv);
     QElapsedTimer t;
     double loadMs = 0, saveMs = 0;
@@ -73,11 +74,11 @@ int RunChild(const char *mode, const char *in, const char *out)
             return 3;
         o.write(sci.text().toUtf8());
         o.flush();
-        ::fsync(o.handle());  // the memo syncs; so does this, to compare like with like
+        ::fsync(o.handle()); // the memo syncs; so does this, to compare like with like
         o.close();
         saveMs = t.nsecsElapsed() / 1e6;
     } else if (std::strcmp(mode, "idle") == 0) {
-        keldo::TSyntaxMemo memo;  // the cost of an empty editor and the application
+        keldo::TSyntaxMemo memo; // the cost of an empty editor and the application
     } else {
         return 4;
     }
@@ -120,7 +121,8 @@ TRun Spawn(const std::vector<std::string> &args)
         out.append(buf, size_t(n));
     ::close(pipefd[0]);
     int status = 0;
-    struct rusage ru {};
+    struct rusage ru {
+    };
     ::wait4(pid, &status, 0, &ru);
     r.wallMs = t.nsecsElapsed() / 1e6;
     r.peakKb = ru.ru_maxrss;
@@ -142,9 +144,8 @@ void Generate(const QString &name, qint64 bytes, bool cp1252 = false)
         chunk.clear();
         for (int i = 0; i < 4096; ++i, ++n) {
             chunk += QByteArray("L") + QByteArray::number(n) + ":\tmov\ta, #0x"
-                     + QByteArray::number(n & 0xFF, 16) + (cp1252 ? "\t; \xE9tape " : "\t; step ")
-                     + QByteArray::number(n)
-                     + (n % 7 == 0 ? "\tcall\tdelay_ms\r\n" : "\r\n");
+                + QByteArray::number(n & 0xFF, 16) + (cp1252 ? "\t; \xE9tape " : "\t; step ")
+                + QByteArray::number(n) + (n % 7 == 0 ? "\tcall\tdelay_ms\r\n" : "\r\n");
         }
         if (written + chunk.size() > bytes)
             chunk.truncate(bytes - written);
@@ -187,7 +188,7 @@ int main(int argc, char **argv)
 
     QString dir;
     int runs = 3;
-    std::vector<int> sizes = {1, 50, 200};
+    std::vector<int> sizes = { 1, 50, 200 };
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--dir") == 0)
             dir = QString::fromLocal8Bit(argv[i + 1]);
@@ -199,8 +200,8 @@ int main(int argc, char **argv)
                 sizes.push_back(s.toInt());
         }
     }
-    QTemporaryDir tmp(dir.isEmpty() ? QDir::tempPath() + "/fileio_bench-XXXXXX"
-                                    : dir + "/fileio_bench-XXXXXX");
+    QTemporaryDir tmp(
+        dir.isEmpty() ? QDir::tempPath() + "/fileio_bench-XXXXXX" : dir + "/fileio_bench-XXXXXX");
     if (!tmp.isValid()) {
         std::fprintf(stderr, "cannot create a directory for the files\n");
         return 1;
@@ -212,12 +213,11 @@ int main(int argc, char **argv)
     self[len] = 0;
     const std::string exe = self;
 
-    const TRun idle = Spawn({exe, "child", "idle", "-", "-"});
-    std::printf("files in %s, best of %d runs, offscreen platform\n",
-                qPrintable(tmp.path()), runs);
+    const TRun idle = Spawn({ exe, "child", "idle", "-", "-" });
+    std::printf("files in %s, best of %d runs, offscreen platform\n", qPrintable(tmp.path()), runs);
     std::printf("empty editor and application: peak %.1f MB\n\n", idle.peakKb / 1024.0);
     std::printf("%-6s %-8s %10s %10s %10s %10s %10s\n", "size", "what", "open ms", "save ms",
-                "total ms", "process ms", "peak MB");
+        "total ms", "process ms", "peak MB");
 
     for (int mb : sizes) {
         const QString in = tmp.filePath(QStringLiteral("src%1.asm").arg(mb));
@@ -225,19 +225,19 @@ int main(int argc, char **argv)
         Generate(in, qint64(mb) * 1024 * 1024);
         const std::string sin = in.toStdString(), sout = out.toStdString();
 
-        const TRun memo = Best({exe, "child", "memo", sin, sout}, runs);
+        const TRun memo = Best({ exe, "child", "memo", sin, sout }, runs);
         const bool exact = memo.ok && SameBytes(in, out);
         QFile::remove(out);
-        const TRun window = Best({exe, "child", "window", sin, sout}, runs);
+        const TRun window = Best({ exe, "child", "window", sin, sout }, runs);
         const bool exactWindow = window.ok && SameBytes(in, out);
         QFile::remove(out);
-        const TRun bare = Best({exe, "child", "bare", sin, sout}, runs);
+        const TRun bare = Best({ exe, "child", "bare", sin, sout }, runs);
         QFile::remove(out);
-        const TRun cp = Best({"/bin/cp", sin, sout}, runs);
+        const TRun cp = Best({ "/bin/cp", sin, sout }, runs);
         QFile::remove(out);
         // The memo syncs what it saves; cp alone leaves it in the page cache.
-        const TRun cpSync = Best({"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", sin, sout},
-                                 runs);
+        const TRun cpSync
+            = Best({ "/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", sin, sout }, runs);
         QFile::remove(out);
 
         auto row = [&](const char *what, const TRun &r, bool split) {
@@ -247,17 +247,17 @@ int main(int argc, char **argv)
             }
             if (split)
                 std::printf("%-6s %-8s %10.1f %10.1f %10.1f %10.1f %10.1f\n",
-                            qPrintable(QString::number(mb) + "MB"), what, r.loadMs, r.saveMs,
-                            r.loadMs + r.saveMs, r.wallMs, r.peakKb / 1024.0);
+                    qPrintable(QString::number(mb) + "MB"), what, r.loadMs, r.saveMs,
+                    r.loadMs + r.saveMs, r.wallMs, r.peakKb / 1024.0);
             else
                 std::printf("%-6s %-8s %10s %10s %10.1f %10.1f %10.1f\n",
-                            qPrintable(QString::number(mb) + "MB"), what, "-", "-", r.wallMs,
-                            r.wallMs, r.peakKb / 1024.0);
+                    qPrintable(QString::number(mb) + "MB"), what, "-", "-", r.wallMs, r.wallMs,
+                    r.peakKb / 1024.0);
         };
         // The same source in Windows-1252: decoding and encoding through the tables.
         const QString in1252 = tmp.filePath(QStringLiteral("src%1-1252.asm").arg(mb));
         Generate(in1252, qint64(mb) * 1024 * 1024, true);
-        const TRun memo1252 = Best({exe, "child", "memo", in1252.toStdString(), sout}, runs);
+        const TRun memo1252 = Best({ exe, "child", "memo", in1252.toStdString(), sout }, runs);
         const bool exact1252 = memo1252.ok && SameBytes(in1252, out);
         QFile::remove(out);
         QFile::remove(in1252);
@@ -271,19 +271,19 @@ int main(int argc, char **argv)
         if (memo.ok && bare.ok && cp.ok && cpSync.ok) {
             std::printf("       ratios: memo/bare open %.2f, save %.2f, total %.2f, peak %.2f; "
                         "memo total/cp %.1f, /cp+sync %.1f; output %s\n\n",
-                        memo.loadMs / bare.loadMs, memo.saveMs / bare.saveMs,
-                        (memo.loadMs + memo.saveMs) / (bare.loadMs + bare.saveMs),
-                        double(memo.peakKb) / double(bare.peakKb),
-                        (memo.loadMs + memo.saveMs) / cp.wallMs,
-                        (memo.loadMs + memo.saveMs) / cpSync.wallMs,
-                        exact && exact1252 ? "byte-identical" : "DIFFERENT");
+                memo.loadMs / bare.loadMs, memo.saveMs / bare.saveMs,
+                (memo.loadMs + memo.saveMs) / (bare.loadMs + bare.saveMs),
+                double(memo.peakKb) / double(bare.peakKb), (memo.loadMs + memo.saveMs) / cp.wallMs,
+                (memo.loadMs + memo.saveMs) / cpSync.wallMs,
+                exact && exact1252 ? "byte-identical" : "DIFFERENT");
         }
         if (window.ok && bare.ok && cp.ok)
-            std::printf("       window: total/bare %.2f, total/cp %.1f, peak/bare %.2f; output %s\n\n",
-                        (window.loadMs + window.saveMs) / (bare.loadMs + bare.saveMs),
-                        (window.loadMs + window.saveMs) / cp.wallMs,
-                        double(window.peakKb) / double(bare.peakKb),
-                        exactWindow ? "byte-identical" : "DIFFERENT");
+            std::printf(
+                "       window: total/bare %.2f, total/cp %.1f, peak/bare %.2f; output %s\n\n",
+                (window.loadMs + window.saveMs) / (bare.loadMs + bare.saveMs),
+                (window.loadMs + window.saveMs) / cp.wallMs,
+                double(window.peakKb) / double(bare.peakKb),
+                exactWindow ? "byte-identical" : "DIFFERENT");
         QFile::remove(in);
     }
     return 0;

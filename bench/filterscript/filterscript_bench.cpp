@@ -57,20 +57,26 @@ static QByteArray GenerateLog(int lines)
         return (x >> 8) & 0xffff;
     };
     for (int i = 0; i < lines; ++i) {
-        const int mod = int(next() % 400), line = int(next() % 2000) + 1, col = int(next() % 80) + 1;
+        const int mod = int(next() % 400), line = int(next() % 2000) + 1,
+                  col = int(next() % 80) + 1;
         const QByteArray m = QByteArray::number(mod), l = QByteArray::number(line),
                          c = QByteArray::number(col);
         switch (next() % 10) {
-        case 0: case 1: case 2: case 3: case 4:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
             log += "gcc -c -O2 -Wall -Isrc -o build/mod" + m + ".o src/mod" + m + ".c\n";
             break;
-        case 5: case 6:
+        case 5:
+        case 6:
             log += "src/mod" + m + ".c:" + l + ":" + c + ": warning: unused variable 'v" + c
-                   + "' [-Wunused-variable]\n";
+                + "' [-Wunused-variable]\n";
             break;
         case 7:
             log += "src/mod" + m + ".c:" + l + ":" + c + ": error: 'x" + l
-                   + "' undeclared (first use in this function)\n";
+                + "' undeclared (first use in this function)\n";
             break;
         case 8:
             log += "In file included from src/mod" + m + ".c:" + l + ":\n";
@@ -131,7 +137,7 @@ int main(int argc, char **argv)
         QProcess proc;
         proc.setStandardOutputFile(awkOut);
         t.restart();
-        proc.start(awk, {"-f", prog, log});
+        proc.start(awk, { "-f", prog, log });
         if (!proc.waitForFinished(-1) || proc.exitCode() != 0) {
             fprintf(stderr, "awk failed\n");
             return 1;
@@ -141,7 +147,8 @@ int main(int argc, char **argv)
     }
 
     QFile a(err), b(awkOut);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.readAll() != b.readAll()) {
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)
+        || a.readAll() != b.readAll()) {
         fprintf(stderr, "outputs differ: %s vs %s\n", qPrintable(err), qPrintable(awkOut));
         tmp.setAutoRemove(false);
         return 1;

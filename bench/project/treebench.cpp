@@ -14,10 +14,11 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 struct TGenerated {
-    QStringList files;  // every distinct file, main first
+    QStringList files; // every distinct file, main first
     qint64 bytes = 0;
 };
 
@@ -59,7 +60,8 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
         base += "#define BASE_" + QByteArray::number(i) + " " + QByteArray::number(i * 7) + "\n";
     Write(g, dir, "base.h", base);
     for (int h = 0; h < headers; ++h) {
-        QByteArray t = "#ifndef H" + QByteArray::number(h) + "_H\n#include \"" + spell("base.h") + "\"\n";
+        QByteArray t
+            = "#ifndef H" + QByteArray::number(h) + "_H\n#include \"" + spell("base.h") + "\"\n";
         for (int i = 0; i < 60; ++i)
             t += "#define H" + QByteArray::number(h) + "_" + QByteArray::number(i) + " (BASE_"
                 + QByteArray::number(i % 20) + " + " + QByteArray::number(i) + ")\n";
@@ -73,10 +75,12 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
         while (t.size() < target) {
             switch (rng.bounded(40)) {
             case 0:
-                t += "#include \"" + spell("h" + QByteArray::number(rng.bounded(headers)) + ".h") + "\"\n";
+                t += "#include \"" + spell("h" + QByteArray::number(rng.bounded(headers)) + ".h")
+                    + "\"\n";
                 break;
             case 1:
-                t += "    printf(\"%d %s\\n\", v" + QByteArray::number(line) + ", name); // include no file\n";
+                t += "    printf(\"%d %s\\n\", v" + QByteArray::number(line)
+                    + ", name); // include no file\n";
                 break;
             case 2:
                 t += "/* #include \"old.h\" was here */\n";
@@ -94,7 +98,10 @@ TGenerated Generate(const QString &dir, int sources, int headers, int sourceByte
     return g;
 }
 
-size_t CountNodes(const TProjectTree &t) { return t.DisplayOrder().size(); }
+size_t CountNodes(const TProjectTree &t)
+{
+    return t.DisplayOrder().size();
+}
 
 double BestOf(int runs, const std::function<void()> &fn)
 {
@@ -123,10 +130,10 @@ int main(int argc, char **argv)
     const bool capitals = qEnvironmentVariableIntValue("KELDO_BENCH_CAPITALS") > 0;
     const TGenerated g = Generate(dir, sources, headers, 10400, capitals);
 
-    TProjectState st{dir, "main", ".c", {}, {}};
+    TProjectState st { dir, "main", ".c", {}, {} };
     TTreeSettings s;
-    s.treeStrings = {"include", "", "", "", "", ""};
-    s.cancelDelims = {"//", "/*", "", "", "", ""};
+    s.treeStrings = { "include", "", "", "", "", "" };
+    s.cancelDelims = { "//", "/*", "", "", "", "" };
 
     // Warm the page cache and check the tree once.
     const TProjectTree tree = BuildProjectTree(st, s);
@@ -153,13 +160,13 @@ int main(int argc, char **argv)
     });
     const double openAllMs = BestOf(runs, [&] { TreeOpenAll(tree, st, s); });
     std::printf("files %lld, bytes %lld, tree nodes %zu%s\n", qlonglong(g.files.size()),
-                qlonglong(g.bytes), CountNodes(tree),
-                capitals ? ", include names in capitals" : "");
+        qlonglong(g.bytes), CountNodes(tree), capitals ? ", include names in capitals" : "");
     std::printf("build tree  %8.1f ms (best of %d)\n", treeMs, runs);
     std::printf("cat files   %8.1f ms (best of %d)\n", catMs, runs);
-    std::printf("QFile reads %8.1f ms (best of %d; the floor of an in-process build)\n", readMs, runs);
+    std::printf(
+        "QFile reads %8.1f ms (best of %d; the floor of an in-process build)\n", readMs, runs);
     std::printf("Open All    %8.1f ms (best of %d; look-up of every node, for reference)\n",
-                openAllMs, runs);
+        openAllMs, runs);
     std::printf("ratio tree/cat %.2f (goal: at most 2)\n", treeMs / catMs);
     return 0;
 }

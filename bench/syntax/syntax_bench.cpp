@@ -19,10 +19,12 @@
 using namespace keldo;
 using B = QsciScintillaBase;
 
-namespace {
+namespace
+{
 
 // Scintilla's "asm" lexer, with the 8051 words so that it does comparable work.
-class TNativeAsm : public QsciLexer {
+class TNativeAsm : public QsciLexer
+{
 public:
     const char *language() const override { return "asm"; }
     const char *lexer() const override { return "asm"; }
@@ -99,9 +101,9 @@ void EnsureStyled(QsciScintilla &ed, long pos)
 
 struct TRun {
     double fullMs;
-    long peakKb;      // growth of the peak resident set while styling
-    double insertMs;  // the keystroke's edit itself (Scintilla's work, same for both)
-    double keyMs;     // restyling a screen from the edited line
+    long peakKb; // growth of the peak resident set while styling
+    double insertMs; // the keystroke's edit itself (Scintilla's work, same for both)
+    double keyMs; // restyling a screen from the edited line
 };
 
 // Styles the whole text once, then times one keystroke in the middle with the restyle of
@@ -137,16 +139,16 @@ TRun Measure(QsciScintilla &ed, const QByteArray &text, QsciLexer *lexer, const 
 TSyntaxMemoParser *Shipped(const QString &config, const QString &stem, QObject *parent)
 {
     const QString src = QStringLiteral(KELDO_SOURCE_DIR "/data/configs/");
-    for (const char *ext : {".prl", ".wrd", ".epl"})
+    for (const char *ext : { ".prl", ".wrd", ".epl" })
         QFile::copy(src + stem + ext, config + stem + ext);
-    const auto r = BuildSyntaxScript(config, {stem + ".prl", stem + ".wrd", stem + ".epl"},
-                                     stem.toUpper(), false, {});
+    const auto r = BuildSyntaxScript(
+        config, { stem + ".prl", stem + ".wrd", stem + ".epl" }, stem.toUpper(), false, {});
     auto *p = new TSyntaxMemoParser(parent);
     p->SetScriptFile(r.scriptFile);
     const auto c = p->Compile();
     if (!c.compiled)
-        std::fprintf(stderr, "%s does not compile: %d %s\n", qPrintable(stem), c.line,
-                     qPrintable(c.reason));
+        std::fprintf(
+            stderr, "%s does not compile: %d %s\n", qPrintable(stem), c.line, qPrintable(c.reason));
     return p;
 }
 
@@ -154,12 +156,12 @@ void Report(const char *what, const TRun &ours, const TRun &native, const char *
 {
     std::printf("%-4s ours   : full %8.1f ms, peak RSS +%6ld kB, keystroke: edit %6.3f ms"
                 " + restyle %6.3f ms\n",
-                what, ours.fullMs, ours.peakKb, ours.insertMs, ours.keyMs);
+        what, ours.fullMs, ours.peakKb, ours.insertMs, ours.keyMs);
     std::printf("%-4s %-7s: full %8.1f ms, peak RSS +%6ld kB, keystroke: edit %6.3f ms"
                 " + restyle %6.3f ms\n",
-                what, nativeName, native.fullMs, native.peakKb, native.insertMs, native.keyMs);
+        what, nativeName, native.fullMs, native.peakKb, native.insertMs, native.keyMs);
     std::printf("%-4s ratio ours/native: full %.2f, restyle after a keystroke %.2f\n", what,
-                ours.fullMs / native.fullMs, ours.keyMs / native.keyMs);
+        ours.fullMs / native.fullMs, ours.keyMs / native.keyMs);
 }
 
 } // namespace
@@ -178,7 +180,7 @@ int main(int argc, char **argv)
 
     const QByteArray asmText = AsmText(mb << 20);
     std::printf("8051 assembler: %.1f MB, %ld lines\n", asmText.size() / 1048576.0,
-                long(asmText.count('\n')));
+        long(asmText.count('\n')));
     TSyntaxMemoParser *asm51 = Shipped(config, "asm51", &app);
     TSyntaxLexer ours(asm51);
     TNativeAsm nativeAsm;

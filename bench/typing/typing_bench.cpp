@@ -6,8 +6,8 @@
 // (offscreen, QAccessible::isActive() itself stays false; QScintilla's work is the same).
 #include "editing/syntaxscript.h"
 #include "editing/ui/tsyntaxlexer.h"
-#include "editing/ui/tsyntaxmemoparser.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemoparser.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -26,10 +26,12 @@
 using namespace keldo;
 using B = QsciScintillaBase;
 
-namespace {
+namespace
+{
 
 // Scintilla's "asm" lexer, with the 8051 words so that it does comparable work.
-class TNativeAsm : public QsciLexer {
+class TNativeAsm : public QsciLexer
+{
 public:
     const char *language() const override { return "asm"; }
     const char *lexer() const override { return "asm"; }
@@ -71,16 +73,16 @@ QByteArray AsmText(qint64 bytes)
 TSyntaxMemoParser *Shipped(const QString &config, const QString &stem, QObject *parent)
 {
     const QString src = QStringLiteral(KELDO_SOURCE_DIR "/data/configs/");
-    for (const char *ext : {".prl", ".wrd", ".epl"})
+    for (const char *ext : { ".prl", ".wrd", ".epl" })
         QFile::copy(src + stem + ext, config + stem + ext);
-    const auto r = BuildSyntaxScript(config, {stem + ".prl", stem + ".wrd", stem + ".epl"},
-                                     stem.toUpper(), false, {});
+    const auto r = BuildSyntaxScript(
+        config, { stem + ".prl", stem + ".wrd", stem + ".epl" }, stem.toUpper(), false, {});
     auto *p = new TSyntaxMemoParser(parent);
     p->SetScriptFile(r.scriptFile);
     const auto c = p->Compile();
     if (!c.compiled)
-        std::fprintf(stderr, "%s does not compile: %d %s\n", qPrintable(stem), c.line,
-                     qPrintable(c.reason));
+        std::fprintf(
+            stderr, "%s does not compile: %d %s\n", qPrintable(stem), c.line, qPrintable(c.reason));
     return p;
 }
 
@@ -125,7 +127,7 @@ struct TEditor {
 };
 
 struct TResult {
-    TStats type[2];  // middle, end
+    TStats type[2]; // middle, end
     TStats back[2];
 };
 
@@ -162,12 +164,12 @@ TResult Measure(const TEditor &e, const QByteArray &text, int keys)
 
 void Print(const char *name, const TResult &r)
 {
-    static const char *where[] = {"middle", "end"};
+    static const char *where[] = { "middle", "end" };
     for (int w = 0; w < 2; ++w) {
         std::printf("%-24s %-6s type: mean %8.3f median %8.3f max %8.3f ms | backspace: mean "
                     "%8.3f median %8.3f max %8.3f ms\n",
-                    name, where[w], r.type[w].meanMs, r.type[w].medianMs, r.type[w].maxMs,
-                    r.back[w].meanMs, r.back[w].medianMs, r.back[w].maxMs);
+            name, where[w], r.type[w].meanMs, r.type[w].medianMs, r.type[w].maxMs, r.back[w].meanMs,
+            r.back[w].medianMs, r.back[w].maxMs);
     }
 }
 
@@ -187,8 +189,10 @@ int main(int argc, char **argv)
     const QByteArray text = AsmText(mb << 20);
     std::printf("8051 assembler: %.1f MB, %ld lines, %d keystrokes of each kind per place, "
                 "accessibility %s\n",
-                text.size() / 1048576.0, long(text.count('\n')), keys,
-                QAccessible::isActive() ? "active" : active ? "switched on" : "inactive");
+        text.size() / 1048576.0, long(text.count('\n')), keys,
+        QAccessible::isActive() ? "active"
+            : active            ? "switched on"
+                                : "inactive");
 
     TSyntaxMemoParser *asm51 = Shipped(config, "asm51", &app);
     TSyntaxLexer ours(asm51);
@@ -205,17 +209,17 @@ int main(int argc, char **argv)
     plain.resize(800, 600);
     plain.setUtf8(true);
     plain.setLexer(&nativeForPlain);
-    if (active)  // after the editors exist: offscreen no one else remembers it
+    if (active) // after the editors exist: offscreen no one else remembers it
         QAccessible::setActive(true);
 
     const auto memoLoad = [](TSyntaxMemo &m) {
         return [&m](const QByteArray &t) { m.SetText(QString::fromUtf8(t)); };
     };
     const TEditor editors[] = {
-        {"TSyntaxMemo, our lexer", &memoOurs, memoLoad(memoOurs)},
-        {"TSyntaxMemo, LexAsm", &memoNative, memoLoad(memoNative)},
-        {"QsciScintilla, LexAsm", &plain,
-         [&plain](const QByteArray &t) { plain.SendScintilla(B::SCI_SETTEXT, t.constData()); }},
+        { "TSyntaxMemo, our lexer", &memoOurs, memoLoad(memoOurs) },
+        { "TSyntaxMemo, LexAsm", &memoNative, memoLoad(memoNative) },
+        { "QsciScintilla, LexAsm", &plain,
+            [&plain](const QByteArray &t) { plain.SendScintilla(B::SCI_SETTEXT, t.constData()); } },
     };
     std::vector<TResult> results;
     for (const TEditor &e : editors) {
@@ -230,12 +234,11 @@ int main(int argc, char **argv)
     const struct {
         const char *name;
         const TResult &over;
-    } peers[] = {{"TSyntaxMemo LexAsm", results[1]}, {"QsciScintilla LexAsm", results[2]}};
+    } peers[] = { { "TSyntaxMemo LexAsm", results[1] }, { "QsciScintilla LexAsm", results[2] } };
     for (const auto &p : peers)
         for (int w = 0; w < 2; ++w)
             std::printf("ratio ours / %-20s %-6s: type %.3f, backspace %.3f (mean)\n", p.name,
-                        w == 0 ? "middle" : "end",
-                        results[0].type[w].meanMs / p.over.type[w].meanMs,
-                        results[0].back[w].meanMs / p.over.back[w].meanMs);
+                w == 0 ? "middle" : "end", results[0].type[w].meanMs / p.over.type[w].meanMs,
+                results[0].back[w].meanMs / p.over.back[w].meanMs);
     return 0;
 }

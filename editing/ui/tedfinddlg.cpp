@@ -1,8 +1,8 @@
 // The find dialog: history, options, OK searches again and again, every close stores the list.
 #include "editing/ui/tedfinddlg.h"
 
-#include "platform/ui/dialogs.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
 QStringList ComboItems(const QComboBox *box)
 {
@@ -51,12 +52,13 @@ QComboBox *NewHistoryBox(QWidget *parent, const char *name, const QString &acces
 }
 
 TEdFindDlg::TEdFindDlg(const QString &historyFile, QWidget *parent)
-    : QDialog(parent), m_persistent(historyFile)
+    : QDialog(parent)
+    , m_persistent(historyFile)
 {
     setObjectName("EdFindDlg");
     setWindowTitle("Find text...");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
     setProperty("helpContext", kHelpContext);
 
     auto *label = new QLabel("&Text to find", this);
@@ -73,7 +75,7 @@ TEdFindDlg::TEdFindDlg(const QString &historyFile, QWidget *parent)
     RegExBox = new QCheckBox("&Regular expressions", options);
     RegExBox->setObjectName("RegExBox");
     auto *optionsLayout = new QVBoxLayout(options);
-    for (QCheckBox *b : {UseCaseBox, WholeWordBox, RegExBox})
+    for (QCheckBox *b : { UseCaseBox, WholeWordBox, RegExBox })
         optionsLayout->addWidget(b);
 
     auto *direction = new QGroupBox(this);
@@ -105,7 +107,7 @@ TEdFindDlg::TEdFindDlg(const QString &historyFile, QWidget *parent)
     grid->addWidget(options, 1, 0, 1, 2);
     grid->addWidget(direction, 1, 2);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {OKButton, CancelButton, Button3})
+    for (QPushButton *b : { OKButton, CancelButton, Button3 })
         buttons->addWidget(b);
     buttons->addStretch(1);
     auto *root = new QHBoxLayout(this);
@@ -119,8 +121,8 @@ TEdFindDlg::TEdFindDlg(const QString &historyFile, QWidget *parent)
 
 TSearchOptions TEdFindDlg::Options() const
 {
-    return {UseCaseBox->isChecked(), WholeWordBox->isChecked(), RegExBox->isChecked(),
-            BackDirection->isChecked()};
+    return { UseCaseBox->isChecked(), WholeWordBox->isChecked(), RegExBox->isChecked(),
+        BackDirection->isChecked() };
 }
 
 void TEdFindDlg::SetOptions(const TSearchOptions &o)
@@ -136,8 +138,8 @@ QStringList TEdFindDlg::HistoryItems() const
     return ComboItems(FindHistoryBox);
 }
 
-TEdFindDlg::TResult TEdFindDlg::ShowFind(const QString &text, const TSearchOptions &options,
-                                         TSyntaxMemo *editor)
+TEdFindDlg::TResult TEdFindDlg::ShowFind(
+    const QString &text, const TSearchOptions &options, TSyntaxMemo *editor)
 {
     m_text = text;
     m_options = options;
@@ -148,11 +150,11 @@ TEdFindDlg::TResult TEdFindDlg::ShowFind(const QString &text, const TSearchOptio
     // A script may answer without closing the dialog; the close still stores the list.
     if (!m_closed)
         FormClose();
-    return {m_text, m_options};
+    return { m_text, m_options };
 }
 
-void TEdFindDlg::FindAgain(const QString &text, const TSearchOptions &options,
-                           TSyntaxMemo *editor, QWidget *owner)
+void TEdFindDlg::FindAgain(
+    const QString &text, const TSearchOptions &options, TSyntaxMemo *editor, QWidget *owner)
 {
     FindAndSelect(editor, text, options, owner ? owner : parentWidget());
 }

@@ -15,11 +15,13 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSyntaxMemo;
 
-class TEdFindDlg : public QDialog {
+class TEdFindDlg : public QDialog
+{
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 600;
@@ -36,7 +38,7 @@ public:
     TResult ShowFind(const QString &text, const TSearchOptions &options, TSyntaxMemo *editor);
     // Find Next: one search without the dialog.
     void FindAgain(const QString &text, const TSearchOptions &options, TSyntaxMemo *editor,
-                   QWidget *owner = nullptr);
+        QWidget *owner = nullptr);
 
     // Handlers; public so that tests and scripts can drive the dialog.
     void FormShow();
@@ -45,7 +47,7 @@ public:
     void Button3Click();
     void FormClose();
 
-    TSearchOptions Options() const;  // from the controls
+    TSearchOptions Options() const; // from the controls
     void SetOptions(const TSearchOptions &o);
     QStringList HistoryItems() const;
     TEdPersistent &Persistent() { return m_persistent; }

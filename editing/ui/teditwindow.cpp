@@ -2,70 +2,73 @@
 // templates, document fields and window state.
 #include "editing/ui/teditwindow.h"
 
+#include "editing/ui/tsyntaxmemo.h"
 #include "platform/paths.h"
 #include "platform/profilefile.h"
-#include "editing/ui/tsyntaxmemo.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 
-namespace keldo {
-
-namespace {
-
-const QColor kSilver(192, 192, 192);
-
-QColor ButtonFace()
+namespace keldo
 {
-    return QApplication::palette().color(QPalette::Button);
-}
 
-// The splitter's colour is its handle's background; a style sheet on the splitter would
-// restyle the editors inside it too.
-void PaintHandle(QSplitter *s, const QColor &c)
+namespace
 {
-    QSplitterHandle *h = s->handle(1);
-    if (!h)
-        return;
-    QPalette pal = h->palette();
-    pal.setColor(QPalette::Window, c);
-    h->setPalette(pal);
-    h->setAutoFillBackground(true);
-    h->update();
-}
 
-QColor HandleColor(const QSplitter *s)
-{
-    const QSplitterHandle *h = s->handle(1);
-    return h ? h->palette().color(QPalette::Window) : QColor();
-}
+    const QColor kSilver(192, 192, 192);
 
-bool IsWordChar(char32_t c)
-{
-    return QChar::isLetterOrNumber(c) || c == U'_';
-}
+    QColor ButtonFace()
+    {
+        return QApplication::palette().color(QPalette::Button);
+    }
 
-// Characters as the editor counts them (code points), for selections in character offsets.
-qint64 CharCount(QStringView s)
-{
-    return s.toUcs4().size();
-}
+    // The splitter's colour is its handle's background; a style sheet on the splitter would
+    // restyle the editors inside it too.
+    void PaintHandle(QSplitter *s, const QColor &c)
+    {
+        QSplitterHandle *h = s->handle(1);
+        if (!h)
+            return;
+        QPalette pal = h->palette();
+        pal.setColor(QPalette::Window, c);
+        h->setPalette(pal);
+        h->setAutoFillBackground(true);
+        h->update();
+    }
+
+    QColor HandleColor(const QSplitter *s)
+    {
+        const QSplitterHandle *h = s->handle(1);
+        return h ? h->palette().color(QPalette::Window) : QColor();
+    }
+
+    bool IsWordChar(char32_t c)
+    {
+        return QChar::isLetterOrNumber(c) || c == U'_';
+    }
+
+    // Characters as the editor counts them (code points), for selections in character offsets.
+    qint64 CharCount(QStringView s)
+    {
+        return s.toUcs4().size();
+    }
 
 } // namespace
 
-TEditWindow::TEditWindow(QWidget *parent) : QMdiSubWindow(parent)
+TEditWindow::TEditWindow(QWidget *parent)
+    : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("<<untitled>>"));
@@ -102,10 +105,10 @@ TEditWindow::TEditWindow(QWidget *parent) : QMdiSubWindow(parent)
     m_sm->setAccessibleName(QStringLiteral("Editor"));
     m_sm->setProperty("tag", 1000);
 
-    for (TSyntaxMemo *e : {m_sm, m_smTop, m_smLeft})
+    for (TSyntaxMemo *e : { m_sm, m_smTop, m_smLeft })
         ApplyEditorSettings(e);
     m_sm->SetActiveParser(1);
-    for (TSyntaxMemo *view : {m_smTop, m_smLeft}) {
+    for (TSyntaxMemo *view : { m_smTop, m_smLeft }) {
         // Snapshots: read-only, silver, no parsers, the selection shown without the focus.
         view->SetReadOnly(true);
         view->setPaper(kSilver);
@@ -123,8 +126,8 @@ TEditWindow::TEditWindow(QWidget *parent) : QMdiSubWindow(parent)
     m_hsplit->setCollapsible(1, false);
     m_hsplit->setStretchFactor(0, 0);
     m_hsplit->setStretchFactor(1, 1);
-    m_vsplit->setSizes({0, 1});
-    m_hsplit->setSizes({0, 1});
+    m_vsplit->setSizes({ 0, 1 });
+    m_hsplit->setSizes({ 0, 1 });
     PaintHandle(m_vsplit, ButtonFace());
     PaintHandle(m_hsplit, ButtonFace());
     connect(m_vsplit, &QSplitter::splitterMoved, this, [this] { RxSplitter1PosChanged(); });
@@ -151,10 +154,10 @@ TEditWindow::TEditWindow(QWidget *parent) : QMdiSubWindow(parent)
     layout->addWidget(m_flyPanel);
     setWidget(body);
 
-    for (TSyntaxMemo *e : {m_sm, m_smTop, m_smLeft}) {
+    for (TSyntaxMemo *e : { m_sm, m_smTop, m_smLeft }) {
         e->installEventFilter(this);
         connect(e, &TSyntaxMemo::Change, this,
-                [this, e](bool caretMoved) { Q_EMIT EditorChanged(e, caretMoved); });
+            [this, e](bool caretMoved) { Q_EMIT EditorChanged(e, caretMoved); });
     }
     m_sm->viewport()->installEventFilter(this);
     connect(m_sm, &TSyntaxMemo::GutterClick, this, &TEditWindow::SMGutterClick);
@@ -167,7 +170,7 @@ TEditWindow::~TEditWindow()
     // reach it any more.
     OnFlyHelp = nullptr;
     m_sm->viewport()->removeEventFilter(this);
-    for (TSyntaxMemo *e : {m_sm, m_smTop, m_smLeft}) {
+    for (TSyntaxMemo *e : { m_sm, m_smTop, m_smLeft }) {
         e->removeEventFilter(this);
         disconnect(e, nullptr, this, nullptr);
     }
@@ -196,7 +199,8 @@ void TEditWindow::ApplyEditorSettings(TSyntaxMemo *e)
     e->setProperty("plainFont", fixed);
     // Ctrl+[ and Ctrl+] are the program's font keys, not the editor's paragraph moves.
     QsciCommandSet *commands = e->standardCommands();
-    for (int key : {int(Qt::Key_BracketLeft) | int(Qt::CTRL), int(Qt::Key_BracketRight) | int(Qt::CTRL)}) {
+    for (int key :
+        { int(Qt::Key_BracketLeft) | int(Qt::CTRL), int(Qt::Key_BracketRight) | int(Qt::CTRL) }) {
         while (QsciCommand *c = commands->boundTo(key)) {
             if (c->key() == key)
                 c->setKey(0);
@@ -244,13 +248,13 @@ bool TEditWindow::eventFilter(QObject *watched, QEvent *event)
             SM_1Enter();
         if (watched == m_sm || watched == m_smTop || watched == m_smLeft)
             Q_EMIT EditorChanged(watched, true);
-    } else if (watched == m_sm && (type == QEvent::KeyPress || type == QEvent::KeyRelease
-                                   || type == QEvent::ShortcutOverride)) {
+    } else if (watched == m_sm
+        && (type == QEvent::KeyPress || type == QEvent::KeyRelease
+            || type == QEvent::ShortcutOverride)) {
         // Only key events are cast: any other event is no QKeyEvent.
         auto *ke = static_cast<QKeyEvent *>(event);
         const bool templateKey = (type == QEvent::KeyPress || type == QEvent::ShortcutOverride)
-                                 && ke->key() == Qt::Key_J
-                                 && ke->modifiers() == Qt::ControlModifier;
+            && ke->key() == Qt::Key_J && ke->modifiers() == Qt::ControlModifier;
         if (type == QEvent::ShortcutOverride && templateKey) {
             // The editor takes Ctrl+J before any shortcut of the same keys.
             event->accept();
@@ -322,7 +326,7 @@ void TEditWindow::BuildPopups()
     clear->setObjectName(QStringLiteral("ClearMarks1"));
     connect(clear, &QAction::triggered, this, [this] { ClearMarks(); });
     m_smPop->addSeparator();
-    const char *captions[] = {"Cut", "Copy", "Paste", "Delete", "Select All"};
+    const char *captions[] = { "Cut", "Copy", "Paste", "Delete", "Select All" };
     for (int tag = 1; tag <= 5; ++tag) {
         QAction *a = m_smPop->addAction(QString::fromLatin1(captions[tag - 1]));
         a->setProperty("tag", tag);
@@ -339,23 +343,23 @@ void TEditWindow::BuildPopups()
         m_smPop->popup(m_sm->mapToGlobal(p));
     });
 
-    for (TSyntaxMemo *view : {m_smTop, m_smLeft}) {
+    for (TSyntaxMemo *view : { m_smTop, m_smLeft }) {
         const bool top = view == m_smTop;
         auto *pop = new QMenu(this);
         pop->setObjectName(top ? QStringLiteral("SM_Pop") : QStringLiteral("SM_1POP"));
-        pop->setAccessibleName(top ? QStringLiteral("Top view menu")
-                                   : QStringLiteral("Left view menu"));
+        pop->setAccessibleName(
+            top ? QStringLiteral("Top view menu") : QStringLiteral("Left view menu"));
         QAction *copy = pop->addAction(QStringLiteral("Copy"));
         copy->setProperty("tag", 2);
         QAction *all = pop->addAction(QStringLiteral("Select All"));
         all->setProperty("tag", 5);
-        for (QAction *a : {copy, all}) {
+        for (QAction *a : { copy, all }) {
             const int tag = a->property("tag").toInt();
             connect(a, &QAction::triggered, this, [this, tag] { Cut1Click(tag); });
         }
         (top ? m_smTopPop : m_smLeftPop) = pop;
         connect(pop, &QMenu::aboutToShow, this,
-                top ? &TEditWindow::SM_PopPopup : &TEditWindow::SM_1POPPopup);
+            top ? &TEditWindow::SM_PopPopup : &TEditWindow::SM_1POPPopup);
         connect(view, &QWidget::customContextMenuRequested, this,
             [this, view, pop, top](const QPoint &p) {
                 // Copy and Select All go to the focused editor: the view the menu belongs to.
@@ -373,7 +377,7 @@ void TEditWindow::BuildSyntaxMenu()
     m_syntaxMenu->setAccessibleName(QStringLiteral("Change Syntax"));
     m_syntaxGroup = new QActionGroup(m_syntaxMenu);
     m_syntaxGroup->setExclusive(true);
-    const char *captions[] = {"Syntax I", "Syntax II", "Syntax III", "Plain Text", "HTML"};
+    const char *captions[] = { "Syntax I", "Syntax II", "Syntax III", "Plain Text", "HTML" };
     for (int tag = 1; tag <= 5; ++tag) {
         QAction *a = m_syntaxMenu->addAction(QString::fromLatin1(captions[tag - 1]));
         a->setObjectName(QStringLiteral("s%1").arg(tag));
@@ -392,10 +396,18 @@ void TEditWindow::SMPopPopup()
     const bool ro = m_sm->ReadOnly();
     for (QAction *a : m_smPop->actions()) {
         switch (a->property("tag").toInt()) {
-        case 1: case 4: a->setEnabled(sel && !ro); break;
-        case 2: a->setEnabled(sel); break;
-        case 3: a->setEnabled(m_sm->CanPaste()); break;  // text on the clipboard, writable
-        default: break;
+        case 1:
+        case 4:
+            a->setEnabled(sel && !ro);
+            break;
+        case 2:
+            a->setEnabled(sel);
+            break;
+        case 3:
+            a->setEnabled(m_sm->CanPaste());
+            break; // text on the clipboard, writable
+        default:
+            break;
         }
     }
 }
@@ -432,12 +444,23 @@ void TEditWindow::s5Click(int tag)
 void TEditWindow::Cut1Click(int tag)
 {
     switch (tag) {
-    case 1: m_sm->CutToClipboard(); break;
-    case 2: FocusedEditor()->CopyToClipboard(); break;
-    case 3: m_sm->PasteFromClipboard(); break;
-    case 4: m_sm->ClearSelection(); break;
-    case 5: FocusedEditor()->SelectAll(); break;
-    default: break;
+    case 1:
+        m_sm->CutToClipboard();
+        break;
+    case 2:
+        FocusedEditor()->CopyToClipboard();
+        break;
+    case 3:
+        m_sm->PasteFromClipboard();
+        break;
+    case 4:
+        m_sm->ClearSelection();
+        break;
+    case 5:
+        FocusedEditor()->SelectAll();
+        break;
+    default:
+        break;
     }
 }
 
@@ -464,7 +487,7 @@ void TEditWindow::ClearMarks()
 
 void TEditWindow::HighlightFoundText(int line, int column, int length)
 {
-    m_found = {true, line, column, column + length};
+    m_found = { true, line, column, column + length };
     m_sm->HighlightRange(line, column, column + length);
 }
 
@@ -507,8 +530,8 @@ QString TEditWindow::WordBeforeCaret() const
     int start = col;
     while (start > 0 && IsWordChar(char32_t(ucs[start - 1])))
         --start;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(ucs.constData()) + start,
-                             col - start);
+    return QString::fromUcs4(
+        reinterpret_cast<const char32_t *>(ucs.constData()) + start, col - start);
 }
 
 bool TEditWindow::ExpandTemplate()
@@ -547,9 +570,15 @@ void TEditWindow::InsertTemplateBody(const TCodeTemplate &t, int replaceChars)
     const QString indent = line.left(n);
     QString eol;
     switch (m_sm->eolMode()) {
-    case QsciScintilla::EolWindows: eol = QStringLiteral("\r\n"); break;
-    case QsciScintilla::EolMac: eol = QStringLiteral("\r"); break;
-    default: eol = QStringLiteral("\n"); break;
+    case QsciScintilla::EolWindows:
+        eol = QStringLiteral("\r\n");
+        break;
+    case QsciScintilla::EolMac:
+        eol = QStringLiteral("\r");
+        break;
+    default:
+        eol = QStringLiteral("\n");
+        break;
     }
 
     QStringList lines = t.body.split(QLatin1Char('\n'));
@@ -592,12 +621,11 @@ void TEditWindow::ShowTemplateList(const QString &word)
     m_templateList->setObjectName(QStringLiteral("TemplateList"));
     m_templateList->setAccessibleName(QStringLiteral("Code templates"));
     for (const TCodeTemplate *t : std::as_const(shown)) {
-        const QString caption = t->description.isEmpty()
-                                    ? t->name
-                                    : t->name + QStringLiteral(" | ") + t->description;
+        const QString caption
+            = t->description.isEmpty() ? t->name : t->name + QStringLiteral(" | ") + t->description;
         // Captions are plain text: an "&" in a name is no accelerator.
-        QAction *a = m_templateList->addAction(QString(caption).replace(QLatin1Char('&'),
-                                                                          QStringLiteral("&&")));
+        QAction *a = m_templateList->addAction(
+            QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&")));
         a->setData(t->name);
         const QString name = t->name;
         connect(a, &QAction::triggered, this, [this, name] { InsertTemplate(name); });
@@ -608,8 +636,8 @@ void TEditWindow::ShowTemplateList(const QString &word)
     const long pos = m_sm->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const int x = int(m_sm->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos));
     const int y = int(m_sm->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos));
-    const int h = int(m_sm->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT,
-                                           static_cast<unsigned long>(m_sm->CaretLine() - 1)));
+    const int h = int(m_sm->SendScintilla(
+        QsciScintillaBase::SCI_TEXTHEIGHT, static_cast<unsigned long>(m_sm->CaretLine() - 1)));
     m_templateList->popup(m_sm->viewport()->mapToGlobal(QPoint(x, y + h)));
 }
 
@@ -716,7 +744,7 @@ void TEditWindow::SaveWindowState(const QString &winStateFile)
     ini.WriteInteger(m_docName, QStringLiteral("CurY"), m_sm->CaretLine());
     ini.WriteInteger(m_docName, QStringLiteral("SelSt"), int(m_sm->SelStart()));
     ini.WriteInteger(m_docName, QStringLiteral("SelL"), int(m_sm->SelLength()));
-    ini.Save();  // a window state that cannot be written is not worth a question
+    ini.Save(); // a window state that cannot be written is not worth a question
 }
 
 void TEditWindow::RestoreWindowState(const QString &winStateFile)
@@ -740,10 +768,13 @@ void TEditWindow::RestoreWindowState(const QString &winStateFile)
     QRect r = geometry();
     // Stored numbers come from a file anyone can edit: keep them to what a screen can be.
     constexpr int kMaxCoord = 32767;
-    const int left = qBound(-kMaxCoord, ini.ReadInteger(m_docName, QStringLiteral("Left"), 0), kMaxCoord);
-    const int top = qBound(-kMaxCoord, ini.ReadInteger(m_docName, QStringLiteral("Top"), 0), kMaxCoord);
+    const int left
+        = qBound(-kMaxCoord, ini.ReadInteger(m_docName, QStringLiteral("Left"), 0), kMaxCoord);
+    const int top
+        = qBound(-kMaxCoord, ini.ReadInteger(m_docName, QStringLiteral("Top"), 0), kMaxCoord);
     const int width = qBound(0, ini.ReadInteger(m_docName, QStringLiteral("Width"), 0), kMaxCoord);
-    const int height = qBound(0, ini.ReadInteger(m_docName, QStringLiteral("Height"), 0), kMaxCoord);
+    const int height
+        = qBound(0, ini.ReadInteger(m_docName, QStringLiteral("Height"), 0), kMaxCoord);
     if (left != 0)
         r.moveLeft(left);
     if (top != 0)

@@ -17,35 +17,37 @@ class QLabel;
 class QMenu;
 class QSplitter;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSyntaxMemo;
 
-class TEditWindow : public QMdiSubWindow {
+class TEditWindow : public QMdiSubWindow
+{
     Q_OBJECT
 public:
     explicit TEditWindow(QWidget *parent = nullptr);
     ~TEditWindow() override;
 
-    TSyntaxMemo *SM() const { return m_sm; }     // main editor, tag 1000
-    TSyntaxMemo *SM_() const { return m_smTop; }  // top split view, tag 2000
+    TSyntaxMemo *SM() const { return m_sm; } // main editor, tag 1000
+    TSyntaxMemo *SM_() const { return m_smTop; } // top split view, tag 2000
     TSyntaxMemo *SM_1() const { return m_smLeft; } // left split view, tag 2000
     // The split view that has (or last had) the focus, else the main editor.
     TSyntaxMemo *FocusedEditor() const;
     bool SplitViewFocused() const { return m_splitFocused; }
-    bool LeftViewFocused() const { return m_leftFocused; }  // which split view: true = SM_1
+    bool LeftViewFocused() const { return m_leftFocused; } // which split view: true = SM_1
     // Marks the main editor as the focused editor (a new window, activation).
     void SMEnter();
     void SM_Enter();
     void SM_1Enter();
 
-    QString FileName() const { return m_fileName; }  // full name; empty when untitled
-    QString DocName() const { return m_docName; }    // file name without directory
+    QString FileName() const { return m_fileName; } // full name; empty when untitled
+    QString DocName() const { return m_docName; } // file name without directory
     void SetDocName(const QString &n) { m_docName = n; }
 
     // The window's document operations.
     void LoadIntoWindow(const QString &name, const QString &projtpath);
-    bool SaveWindow(QString *error);  // false and the message when the file could not be written
+    bool SaveWindow(QString *error); // false and the message when the file could not be written
     bool RenameWindow(const QString &name, const QString &projtpath, QString *error);
     void StampFile();
     bool ChangedOnDisk() const;
@@ -59,15 +61,15 @@ public:
     void SetFallbackEncoding(TTextEncoding e) { m_fallbackEncoding = e; }
 
     // ---- Split views ----
-    QSplitter *RxSplitter1() const { return m_vsplit; }  // SM_ above SM
-    QSplitter *RxSplitter2() const { return m_hsplit; }  // SM_1 left of the rest
+    QSplitter *RxSplitter1() const { return m_vsplit; } // SM_ above SM
+    QSplitter *RxSplitter2() const { return m_hsplit; } // SM_1 left of the rest
     // Run after every move of the splitter: a view more than 20 pixels open gets a copy
     // of the main text and a red splitter; a smaller one the button-face colour.
     void RxSplitter1PosChanged();
     void RxSplitter2PosChanged();
     QColor Splitter1Color() const;
     QColor Splitter2Color() const;
-    static constexpr int SplitShownAbove = 20;  // pixels
+    static constexpr int SplitShownAbove = 20; // pixels
 
     // ---- Edit commands of the menu and the pop-up menus, by tag ----
     // 1 cut (main editor), 2 copy (focused editor), 3 paste (main editor),
@@ -86,7 +88,7 @@ public:
         bool on = false;
         qint32 line = 0;
         qint32 firstColumn = 0;
-        qint32 endColumn = 0;  // first column after the stretch
+        qint32 endColumn = 0; // first column after the stretch
     };
     TFoundText FoundText() const { return m_found; }
 
@@ -95,17 +97,17 @@ public:
     QMenu *SM_Pop() const { return m_smTopPop; }
     QMenu *SM_1POP() const { return m_smLeftPop; }
     QMenu *ChangeSyntax1() const { return m_syntaxMenu; }
-    void SMPopPopup();     // enables the items before the menu opens
+    void SMPopPopup(); // enables the items before the menu opens
     void SM_PopPopup();
     void SM_1POPPopup();
-    void ChangeSyntax1Click();    // checks the item of the current syntax
-    void s5Click(int tag);        // syntax 1 ... 5 for the main editor
+    void ChangeSyntax1Click(); // checks the item of the current syntax
+    void s5Click(int tag); // syntax 1 ... 5 for the main editor
 
     // ---- Fly help ----
     // Run after a key release and a click in the main editor (the main window decides
     // what the strip shows). Empty: nothing runs.
     std::function<void(TEditWindow *)> OnFlyHelp;
-    void ShowFlyHelp(const QString &text);  // the text in Panel1, shown
+    void ShowFlyHelp(const QString &text); // the text in Panel1, shown
     void HideFlyHelp();
     bool FlyHelpVisible() const;
     QString FlyHelpText() const;
@@ -151,9 +153,9 @@ private:
     TSyntaxMemo *m_sm = nullptr;
     TSyntaxMemo *m_smTop = nullptr;
     TSyntaxMemo *m_smLeft = nullptr;
-    QSplitter *m_vsplit = nullptr;  // RxSplitter1
-    QSplitter *m_hsplit = nullptr;  // RxSplitter2
-    QLabel *m_flyPanel = nullptr;   // Panel1, the fly-help line
+    QSplitter *m_vsplit = nullptr; // RxSplitter1
+    QSplitter *m_hsplit = nullptr; // RxSplitter2
+    QLabel *m_flyPanel = nullptr; // Panel1, the fly-help line
     QMenu *m_smPop = nullptr;
     QMenu *m_smTopPop = nullptr;
     QMenu *m_smLeftPop = nullptr;

@@ -2,8 +2,8 @@
 #include "editing/ui/tedrepldlg.h"
 
 #include "editing/ui/tedfinddlg.h"
-#include "platform/ui/dialogs.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,15 +16,17 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
 TEdReplDlg::TEdReplDlg(const QString &historyFile, QWidget *parent)
-    : QDialog(parent), m_persistent(historyFile)
+    : QDialog(parent)
+    , m_persistent(historyFile)
 {
     setObjectName("EdReplDlg");
     setWindowTitle("Find and replace text...");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::MSWindowsFixedSizeDialogHint);
     setModal(false);
 
     auto *findLabel = new QLabel("&Text to find", this);
@@ -48,7 +50,7 @@ TEdReplDlg::TEdReplDlg(const QString &historyFile, QWidget *parent)
     // Asking is the safe start; afterwards the box keeps what the user chose.
     PromptOnReplBox->setChecked(true);
     auto *optionsLayout = new QVBoxLayout(options);
-    for (QCheckBox *b : {UseCaseBox, WholeWordBox, RegExBox, PromptOnReplBox})
+    for (QCheckBox *b : { UseCaseBox, WholeWordBox, RegExBox, PromptOnReplBox })
         optionsLayout->addWidget(b);
 
     auto *direction = new QGroupBox(this);
@@ -82,7 +84,7 @@ TEdReplDlg::TEdReplDlg(const QString &historyFile, QWidget *parent)
     grid->addWidget(options, 2, 0, 1, 2);
     grid->addWidget(direction, 2, 2);
     auto *buttons = new QVBoxLayout;
-    for (QPushButton *b : {OKButton, ReplaceAllButton, CancelButton})
+    for (QPushButton *b : { OKButton, ReplaceAllButton, CancelButton })
         buttons->addWidget(b);
     buttons->addStretch(1);
     auto *root = new QHBoxLayout(this);
@@ -103,8 +105,8 @@ TEdReplDlg::~TEdReplDlg()
 
 TSearchOptions TEdReplDlg::Options() const
 {
-    return {UseCaseBox->isChecked(), WholeWordBox->isChecked(), RegExBox->isChecked(),
-            BackDirection->isChecked()};
+    return { UseCaseBox->isChecked(), WholeWordBox->isChecked(), RegExBox->isChecked(),
+        BackDirection->isChecked() };
 }
 
 void TEdReplDlg::SetOptions(const TSearchOptions &o)
@@ -125,8 +127,8 @@ QStringList TEdReplDlg::ReplaceItems() const
     return ComboItems(ReplHistoryBox);
 }
 
-void TEdReplDlg::ShowReplace(const QString &text, const TSearchOptions &options,
-                             TSyntaxMemo *editor)
+void TEdReplDlg::ShowReplace(
+    const QString &text, const TSearchOptions &options, TSyntaxMemo *editor)
 {
     m_text = text;
     m_options = options;
@@ -175,8 +177,8 @@ bool TEdReplDlg::Prepare(TSearchOptions *o, QString *text, QString *replacement)
 
 int TEdReplDlg::Ask(const QString &text, const QString &replacement)
 {
-    return MessageDlg(ReplaceQuestionText(text, replacement), TMsgType::Confirmation,
-                      mbYesNoCancel, this);
+    return MessageDlg(
+        ReplaceQuestionText(text, replacement), TMsgType::Confirmation, mbYesNoCancel, this);
 }
 
 void TEdReplDlg::OKButtonClick()
@@ -187,8 +189,8 @@ void TEdReplDlg::OKButtonClick()
         return;
     TSyntaxMemo *e = m_editor;
     QString toInsert;
-    const TSearchHit hit =
-        SearchForReplace(e, text, replacement, o, SearchStart(e, text, o), &toInsert);
+    const TSearchHit hit
+        = SearchForReplace(e, text, replacement, o, SearchStart(e, text, o), &toInsert);
     if (!hit.found) {
         MessageDlg(NotFoundText(text), TMsgType::Information, mbOK, this);
         return;
@@ -198,7 +200,7 @@ void TEdReplDlg::OKButtonClick()
     ReplaceSelection(e, toInsert);
     // Searching backwards goes on before the inserted text, never into it.
     if (o.backward)
-        SelectHit(e, {true, hit.start, hit.start});
+        SelectHit(e, { true, hit.start, hit.start });
 }
 
 void TEdReplDlg::ReplaceAllButtonClick()
@@ -216,7 +218,7 @@ void TEdReplDlg::ReplaceAllButtonClick()
     if (!prompt)
         e->setUpdatesEnabled(false);
 
-    SelectHit(e, {true, 0, 0});
+    SelectHit(e, { true, 0, 0 });
     long start = 0;
     for (;;) {
         QString toInsert;
@@ -226,7 +228,7 @@ void TEdReplDlg::ReplaceAllButtonClick()
         if (prompt) {
             const int answer = Ask(text, replacement);
             if (answer == mbCancel || !m_editor)
-                break;  // stopped, or the window closed while asking
+                break; // stopped, or the window closed while asking
             if (answer == mbYes)
                 ReplaceSelection(e, toInsert);
         } else {
@@ -235,9 +237,9 @@ void TEdReplDlg::ReplaceAllButtonClick()
         start = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         // An empty match would be found again at the same place for ever.
         if (hit.start == hit.end)
-            start = e->SendScintilla(QsciScintillaBase::SCI_POSITIONAFTER,
-                                     static_cast<unsigned long>(start));
-        SelectHit(e, {true, start, start});
+            start = e->SendScintilla(
+                QsciScintillaBase::SCI_POSITIONAFTER, static_cast<unsigned long>(start));
+        SelectHit(e, { true, start, start });
     }
 
     if (m_editor) {

@@ -13,11 +13,13 @@ class QComboBox;
 class QPushButton;
 class QRadioButton;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSyntaxMemo;
 
-class TEdReplDlg : public QDialog {
+class TEdReplDlg : public QDialog
+{
     Q_OBJECT
 public:
     // historyFile is frepl.dat; it is read now (or created empty) and written at every close.

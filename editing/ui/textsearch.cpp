@@ -5,88 +5,90 @@
 #include "editing/findhistory.h"
 #include "editing/ui/tedfinddlg.h"
 #include "editing/ui/tedrepldlg.h"
-#include "platform/ui/dialogs.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "platform/ui/dialogs.h"
 
 #include <QByteArray>
 
-namespace keldo {
-
-namespace {
-
-long Sci(const TSyntaxMemo *e, unsigned int msg, unsigned long w = 0, long l = 0)
+namespace keldo
 {
-    return e->SendScintilla(msg, w, l);
-}
 
-int SearchFlags(const TSearchOptions &o)
+namespace
 {
-    int flags = 0;
-    if (o.caseSensitive)
-        flags |= QsciScintillaBase::SCFIND_MATCHCASE;
-    if (o.regex)
-        flags |= QsciScintillaBase::SCFIND_REGEXP | QsciScintillaBase::SCFIND_CXX11REGEX;
-    else if (o.wholeWords)
-        flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
-    return flags;
-}
 
-QByteArray RangeBytes(const TSyntaxMemo *e, long from, long to)
-{
-    QByteArray buf(qMax(0L, to - from) + 1, '\0');
-    const long n = e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, buf.data());
-    buf.truncate(qMax(0L, n));
-    return buf;
-}
+    long Sci(const TSyntaxMemo *e, unsigned int msg, unsigned long w = 0, long l = 0)
+    {
+        return e->SendScintilla(msg, w, l);
+    }
 
-// The editor's replacement syntax: \0 is the whole match, \1 ... \9 its groups, \a \b \f
-// \n \r \t \v and \\ stand for those characters; any other backslash stays.
-QString ExpandReplacement(const TSyntaxMemo *e, const TSearchHit &hit, const QString &replacement)
-{
-    const QByteArray in = replacement.toUtf8();
-    QByteArray out;
-    for (qsizetype j = 0; j < in.size(); ++j) {
-        const char c = in[j];
-        if (c != '\\' || j + 1 == in.size()) {
-            out += c;
-            continue;
-        }
-        const char next = in[j + 1];
-        if (next >= '0' && next <= '9') {
-            const int tag = next - '0';
-            if (tag == 0) {
-                out += RangeBytes(e, hit.start, hit.end);
-            } else {
-                const long len = e->SendScintilla(QsciScintillaBase::SCI_GETTAG,
-                                                  static_cast<unsigned long>(tag), 0L);
-                if (len > 0) {
-                    QByteArray buf(len + 1, '\0');
-                    e->SendScintilla(QsciScintillaBase::SCI_GETTAG,
-                                     static_cast<unsigned long>(tag),
-                                     reinterpret_cast<long>(buf.data()));
-                    buf.truncate(len);
-                    out += buf;
+    int SearchFlags(const TSearchOptions &o)
+    {
+        int flags = 0;
+        if (o.caseSensitive)
+            flags |= QsciScintillaBase::SCFIND_MATCHCASE;
+        if (o.regex)
+            flags |= QsciScintillaBase::SCFIND_REGEXP | QsciScintillaBase::SCFIND_CXX11REGEX;
+        else if (o.wholeWords)
+            flags |= QsciScintillaBase::SCFIND_WHOLEWORD;
+        return flags;
+    }
+
+    QByteArray RangeBytes(const TSyntaxMemo *e, long from, long to)
+    {
+        QByteArray buf(qMax(0L, to - from) + 1, '\0');
+        const long n = e->SendScintilla(QsciScintillaBase::SCI_GETTEXTRANGE, from, to, buf.data());
+        buf.truncate(qMax(0L, n));
+        return buf;
+    }
+
+    // The editor's replacement syntax: \0 is the whole match, \1 ... \9 its groups, \a \b \f
+    // \n \r \t \v and \\ stand for those characters; any other backslash stays.
+    QString ExpandReplacement(
+        const TSyntaxMemo *e, const TSearchHit &hit, const QString &replacement)
+    {
+        const QByteArray in = replacement.toUtf8();
+        QByteArray out;
+        for (qsizetype j = 0; j < in.size(); ++j) {
+            const char c = in[j];
+            if (c != '\\' || j + 1 == in.size()) {
+                out += c;
+                continue;
+            }
+            const char next = in[j + 1];
+            if (next >= '0' && next <= '9') {
+                const int tag = next - '0';
+                if (tag == 0) {
+                    out += RangeBytes(e, hit.start, hit.end);
+                } else {
+                    const long len = e->SendScintilla(
+                        QsciScintillaBase::SCI_GETTAG, static_cast<unsigned long>(tag), 0L);
+                    if (len > 0) {
+                        QByteArray buf(len + 1, '\0');
+                        e->SendScintilla(QsciScintillaBase::SCI_GETTAG,
+                            static_cast<unsigned long>(tag), reinterpret_cast<long>(buf.data()));
+                        buf.truncate(len);
+                        out += buf;
+                    }
+                }
+                ++j;
+                continue;
+            }
+            static const char escapes[] = "a\ab\bf\fn\nr\rt\tv\v\\\\";
+            bool known = false;
+            for (int k = 0; escapes[k]; k += 2) {
+                if (escapes[k] == next) {
+                    out += escapes[k + 1];
+                    known = true;
+                    break;
                 }
             }
-            ++j;
-            continue;
+            if (known)
+                ++j;
+            else
+                out += c;
         }
-        static const char escapes[] = "a\ab\bf\fn\nr\rt\tv\v\\\\";
-        bool known = false;
-        for (int k = 0; escapes[k]; k += 2) {
-            if (escapes[k] == next) {
-                out += escapes[k + 1];
-                known = true;
-                break;
-            }
-        }
-        if (known)
-            ++j;
-        else
-            out += c;
+        return QString::fromUtf8(out);
     }
-    return QString::fromUtf8(out);
-}
 
 } // namespace
 
@@ -114,16 +116,15 @@ TSearchHit SearchText(TSyntaxMemo *e, const QString &text, const TSearchOptions 
         Sci(e, QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(from),
             o.backward ? 0L : length);
         const long at = e->SendScintilla(QsciScintillaBase::SCI_SEARCHINTARGET,
-                                         static_cast<unsigned long>(pattern.size()),
-                                         pattern.constData());
+            static_cast<unsigned long>(pattern.size()), pattern.constData());
         if (at < 0)
             return {};
-        TSearchHit hit{true, at, Sci(e, QsciScintillaBase::SCI_GETTARGETEND)};
+        TSearchHit hit { true, at, Sci(e, QsciScintillaBase::SCI_GETTARGETEND) };
         // The editor's whole-word rule does not apply to its regular expressions; check the
         // match against the same rule.
         if (!(o.regex && o.wholeWords)
             || Sci(e, QsciScintillaBase::SCI_ISRANGEWORD, static_cast<unsigned long>(hit.start),
-                   hit.end))
+                hit.end))
             return hit;
         const long next = o.backward
             ? Sci(e, QsciScintillaBase::SCI_POSITIONBEFORE, static_cast<unsigned long>(hit.end))
@@ -140,7 +141,7 @@ void SelectHit(TSyntaxMemo *e, const TSearchHit &hit)
 }
 
 TSearchHit SearchForReplace(TSyntaxMemo *e, const QString &text, const QString &replacement,
-                            const TSearchOptions &o, long start, QString *toInsert)
+    const TSearchOptions &o, long start, QString *toInsert)
 {
     const TSearchHit hit = SearchText(e, text, o, start);
     if (!hit.found)
@@ -185,7 +186,8 @@ bool FindAndSelect(TSyntaxMemo *e, const QString &text, const TSearchOptions &o,
 
 // --- the commands ---
 
-TFindReplace::TFindReplace(const QString &programDir, QWidget *owner) : QObject(owner)
+TFindReplace::TFindReplace(const QString &programDir, QWidget *owner)
+    : QObject(owner)
 {
     const QString file = HistoryFileName(programDir);
     m_findDlg = new TEdFindDlg(file, owner);

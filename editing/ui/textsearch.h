@@ -8,7 +8,8 @@
 
 class QWidget;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSyntaxMemo;
 class TEdFindDlg;
@@ -17,8 +18,8 @@ class TEdReplDlg;
 struct TSearchOptions {
     bool caseSensitive = false;
     bool wholeWords = false;
-    bool regex = false;     // the editor's regular expressions (ECMAScript, \0 ... \9)
-    bool backward = false;  // towards the start of the text
+    bool regex = false; // the editor's regular expressions (ECMAScript, \0 ... \9)
+    bool backward = false; // towards the start of the text
     bool operator==(const TSearchOptions &) const = default;
 };
 
@@ -42,7 +43,7 @@ TSearchHit SearchText(TSyntaxMemo *e, const QString &text, const TSearchOptions 
 // As SearchText; a hit is selected and toInsert gets the text that replaces it: the
 // replacement, for a regular expression with \0 ... \9 and \n, \t, \\ ... expanded.
 TSearchHit SearchForReplace(TSyntaxMemo *e, const QString &text, const QString &replacement,
-                            const TSearchOptions &o, long start, QString *toInsert);
+    const TSearchOptions &o, long start, QString *toInsert);
 void SelectHit(TSyntaxMemo *e, const TSearchHit &hit);
 // Replaces the selection (undoable); false, and nothing changes, in a read-only editor.
 bool ReplaceSelection(TSyntaxMemo *e, const QString &text);
@@ -51,8 +52,7 @@ bool ReplaceSelection(TSyntaxMemo *e, const QString &text);
 
 // "OK" of the find dialog and Find Next: search from SearchStart, select the occurrence, or
 // tell that it is not found (the selection stays). Empty text: nothing happens.
-bool FindAndSelect(TSyntaxMemo *e, const QString &text, const TSearchOptions &o,
-                   QWidget *owner);
+bool FindAndSelect(TSyntaxMemo *e, const QString &text, const TSearchOptions &o, QWidget *owner);
 QString NotFoundText(const QString &text);
 QString ReplaceQuestionText(const QString &text, const QString &replacement);
 
@@ -60,7 +60,8 @@ QString ReplaceQuestionText(const QString &text, const QString &replacement);
 
 // Find, Find Next and Replace of the main window: the two dialogs, created with it and
 // living as long as it, and the last find text and options kept between runs.
-class TFindReplace : public QObject {
+class TFindReplace : public QObject
+{
     Q_OBJECT
 public:
     // programDir holds frepl.dat; owner is the main window (the dialogs' parent).

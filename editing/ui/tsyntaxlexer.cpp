@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 
-namespace keldo {
+namespace keldo
+{
 
-namespace {
-// Styles are handed to Scintilla in pieces of about this many bytes.
-constexpr int kChunk = 1 << 20;
+namespace
+{
+    // Styles are handed to Scintilla in pieces of about this many bytes.
+    constexpr int kChunk = 1 << 20;
 }
 
 TSyntaxLexer::TSyntaxLexer(TSyntaxMemoParser *parser, QObject *parent)
@@ -19,8 +21,8 @@ TSyntaxLexer::TSyntaxLexer(TSyntaxMemoParser *parser, QObject *parent)
 {
     if (parser) {
         connect(parser, &TSyntaxMemoParser::Changed, this, &TSyntaxLexer::ParserChanged);
-        connect(parser, &TSyntaxMemoParser::StylesChanged, this,
-                &TSyntaxLexer::ParserStylesChanged);
+        connect(
+            parser, &TSyntaxMemoParser::StylesChanged, this, &TSyntaxLexer::ParserStylesChanged);
     }
     ParserChanged();
 }
@@ -169,8 +171,8 @@ void TSyntaxLexer::styleText(int start, int end)
     // Whole lines only, so that every line's end state is known.
     const long lastLine = ed->SendScintilla(B::SCI_LINEFROMPOSITION, long(end - 1));
     const long stop = lastLine + 1 >= ed->SendScintilla(B::SCI_GETLINECOUNT)
-                          ? length
-                          : ed->SendScintilla(B::SCI_POSITIONFROMLINE, lastLine + 1);
+        ? length
+        : ed->SendScintilla(B::SCI_POSITIONFROMLINE, lastLine + 1);
     if (stop <= lineStart)
         return;
     const char *text = reinterpret_cast<const char *>(
@@ -182,16 +184,16 @@ void TSyntaxLexer::styleText(int start, int end)
     ed->SendScintilla(B::SCI_STARTSTYLING, lineStart);
     const long total = stop - lineStart;
     m_buffer.resize(size_t(std::min<long>(total, kChunk) + 4096));
-    long done = 0;     // bytes of text styled into the buffer and sent
-    long filled = 0;   // bytes in the buffer
+    long done = 0; // bytes of text styled into the buffer and sent
+    long filled = 0; // bytes in the buffer
     while (done + filled < total) {
         const long at = done + filled;
         const char *p = text + at;
         const char *nl = static_cast<const char *>(std::memchr(p, '\n', size_t(total - at)));
         const long lineLen = nl ? long(nl - p) + 1 : total - at;
         if (filled > 0 && filled + lineLen > kChunk) {
-            ed->SendScintilla(B::SCI_SETSTYLINGEX, filled,
-                              reinterpret_cast<const char *>(m_buffer.data()));
+            ed->SendScintilla(
+                B::SCI_SETSTYLINGEX, filled, reinterpret_cast<const char *>(m_buffer.data()));
             done += filled;
             filled = 0;
         }
@@ -211,8 +213,8 @@ void TSyntaxLexer::styleText(int start, int end)
         filled += lineLen;
     }
     if (filled > 0)
-        ed->SendScintilla(B::SCI_SETSTYLINGEX, filled,
-                          reinterpret_cast<const char *>(m_buffer.data()));
+        ed->SendScintilla(
+            B::SCI_SETSTYLINGEX, filled, reinterpret_cast<const char *>(m_buffer.data()));
 }
 
 } // namespace keldo

@@ -12,13 +12,15 @@
 #include <memory>
 #include <vector>
 
-namespace keldo {
+namespace keldo
+{
 
 // Styles an editor's text with the tables of the parser's script, one pass per line.
 // Each line's end state goes into Scintilla's line state, so styling can start at any
 // changed line. Follows the parser: when it is recompiled or its styles change, the lexer
 // takes the new tables and re-highlights its editor.
-class TSyntaxLexer : public QsciLexerCustom {
+class TSyntaxLexer : public QsciLexerCustom
+{
     Q_OBJECT
 
 public:

@@ -16,109 +16,110 @@
 #include <utility>
 #include <vector>
 
-namespace keldo {
-
-namespace {
-
-// Scintilla marker numbers: line marks 1..16 use 0..15, line backgrounds 16..23 and the
-// focus line 24; 25..31 stay free for folding.
-constexpr int kFirstColorMarker = 16;
-constexpr int kColorMarkers = 8;
-constexpr int kFocusMarker = 24;
-constexpr int kHighlightIndicator = QsciScintillaBase::INDIC_CONTAINER;
-constexpr int kTextColorIndicator = QsciScintillaBase::INDIC_CONTAINER + 1;
-constexpr int kNumberMargin = 0;
-constexpr int kMarkMargin = 1;
-
-long ToBgr(const QColor &c)
+namespace keldo
 {
-    return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
-}
 
-QColor FromBgr(long v)
+namespace
 {
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
 
-// The insert and delete notices and the flags that would let them through the mask.
-// QScintilla turns each such notice into a character offset counted from the start of
-// the text (its accessibility), whether or not anyone listens: 300 ms at the end of a
-// 50 MB file. The "before" notices stay: they carry no offset and tell us of the change.
-constexpr long kTextNotices = QsciScintillaBase::SC_MOD_INSERTTEXT
-                              | QsciScintillaBase::SC_MOD_DELETETEXT
-                              | QsciScintillaBase::SC_PERFORMED_USER
-                              | QsciScintillaBase::SC_PERFORMED_UNDO
-                              | QsciScintillaBase::SC_PERFORMED_REDO
-                              | QsciScintillaBase::SC_MULTISTEPUNDOREDO
-                              | QsciScintillaBase::SC_LASTSTEPINUNDOREDO
-                              | QsciScintillaBase::SC_MULTILINEUNDOREDO
-                              | QsciScintillaBase::SC_STARTACTION;
-constexpr long kBeforeNotices = QsciScintillaBase::SC_MOD_BEFOREINSERT
-                                | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+    // Scintilla marker numbers: line marks 1..16 use 0..15, line backgrounds 16..23 and the
+    // focus line 24; 25..31 stay free for folding.
+    constexpr int kFirstColorMarker = 16;
+    constexpr int kColorMarkers = 8;
+    constexpr int kFocusMarker = 24;
+    constexpr int kHighlightIndicator = QsciScintillaBase::INDIC_CONTAINER;
+    constexpr int kTextColorIndicator = QsciScintillaBase::INDIC_CONTAINER + 1;
+    constexpr int kNumberMargin = 0;
+    constexpr int kMarkMargin = 1;
 
-QAccessibleInterface *MemoAccessible(const QString &className, QObject *object);
-
-// Whether an assistive technology is active, as QAccessible tells its observers (the
-// platform may also be switched on and off while the program runs). One for the process.
-class TAccessWatch final : public QAccessible::ActivationObserver {
-public:
-    static TAccessWatch &Instance()
+    long ToBgr(const QColor &c)
     {
-        // Never deleted: QAccessible keeps the pointer until the process ends.
-        static TAccessWatch *watch = new TAccessWatch;
-        return *watch;
-    }
-    bool Active() const { return m_active; }
-    void Add(const QObject *owner, std::function<void(bool)> changed)
-    {
-        m_listeners.emplace_back(owner, std::move(changed));
-    }
-    void Remove(const QObject *owner)
-    {
-        std::erase_if(m_listeners, [owner](const auto &l) { return l.first == owner; });
-    }
-    void accessibilityActiveChanged(bool active) override
-    {
-        if (active == m_active)
-            return;
-        m_active = active;
-        for (std::size_t i = 0; i < m_listeners.size(); ++i)
-            m_listeners[i].second(active);
+        return long(c.red()) | (long(c.green()) << 8) | (long(c.blue()) << 16);
     }
 
-private:
-    TAccessWatch() : m_active(QAccessible::isActive())
+    QColor FromBgr(long v)
     {
-        QAccessible::installFactory(&MemoAccessible);
-        QAccessible::installActivationObserver(this);
+        return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
     }
-    bool m_active;
-    std::vector<std::pair<const QObject *, std::function<void(bool)>>> m_listeners;
-};
 
-// While nothing is active an editor gets a plain widget interface: QScintilla's own
-// counts the characters up to the caret at every caret move once it exists, and Qt
-// makes one for every widget it shows. When a technology is active, QScintilla's
-// interface (the text, the caret, the changes) serves it as before.
-QAccessibleInterface *MemoAccessible(const QString &className, QObject *object)
-{
-    if (TAccessWatch::Instance().Active()
-        || className != QLatin1String(TSyntaxMemo::staticMetaObject.className()))
-        return nullptr;
-    auto *widget = qobject_cast<QWidget *>(object);
-    return widget ? new QAccessibleWidget(widget, QAccessible::EditableText) : nullptr;
-}
+    // The insert and delete notices and the flags that would let them through the mask.
+    // QScintilla turns each such notice into a character offset counted from the start of
+    // the text (its accessibility), whether or not anyone listens: 300 ms at the end of a
+    // 50 MB file. The "before" notices stay: they carry no offset and tell us of the change.
+    constexpr long kTextNotices = QsciScintillaBase::SC_MOD_INSERTTEXT
+        | QsciScintillaBase::SC_MOD_DELETETEXT | QsciScintillaBase::SC_PERFORMED_USER
+        | QsciScintillaBase::SC_PERFORMED_UNDO | QsciScintillaBase::SC_PERFORMED_REDO
+        | QsciScintillaBase::SC_MULTISTEPUNDOREDO | QsciScintillaBase::SC_LASTSTEPINUNDOREDO
+        | QsciScintillaBase::SC_MULTILINEUNDOREDO | QsciScintillaBase::SC_STARTACTION;
+    constexpr long kBeforeNotices
+        = QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+
+    QAccessibleInterface *MemoAccessible(const QString &className, QObject *object);
+
+    // Whether an assistive technology is active, as QAccessible tells its observers (the
+    // platform may also be switched on and off while the program runs). One for the process.
+    class TAccessWatch final : public QAccessible::ActivationObserver
+    {
+    public:
+        static TAccessWatch &Instance()
+        {
+            // Never deleted: QAccessible keeps the pointer until the process ends.
+            static TAccessWatch *watch = new TAccessWatch;
+            return *watch;
+        }
+        bool Active() const { return m_active; }
+        void Add(const QObject *owner, std::function<void(bool)> changed)
+        {
+            m_listeners.emplace_back(owner, std::move(changed));
+        }
+        void Remove(const QObject *owner)
+        {
+            std::erase_if(m_listeners, [owner](const auto &l) { return l.first == owner; });
+        }
+        void accessibilityActiveChanged(bool active) override
+        {
+            if (active == m_active)
+                return;
+            m_active = active;
+            for (std::size_t i = 0; i < m_listeners.size(); ++i)
+                m_listeners[i].second(active);
+        }
+
+    private:
+        TAccessWatch()
+            : m_active(QAccessible::isActive())
+        {
+            QAccessible::installFactory(&MemoAccessible);
+            QAccessible::installActivationObserver(this);
+        }
+        bool m_active;
+        std::vector<std::pair<const QObject *, std::function<void(bool)>>> m_listeners;
+    };
+
+    // While nothing is active an editor gets a plain widget interface: QScintilla's own
+    // counts the characters up to the caret at every caret move once it exists, and Qt
+    // makes one for every widget it shows. When a technology is active, QScintilla's
+    // interface (the text, the caret, the changes) serves it as before.
+    QAccessibleInterface *MemoAccessible(const QString &className, QObject *object)
+    {
+        if (TAccessWatch::Instance().Active()
+            || className != QLatin1String(TSyntaxMemo::staticMetaObject.className()))
+            return nullptr;
+        auto *widget = qobject_cast<QWidget *>(object);
+        return widget ? new QAccessibleWidget(widget, QAccessible::EditableText) : nullptr;
+    }
 
 } // namespace
 
 TSyntaxMemoOptions TSyntaxMemo::DefaultOptions()
 {
     return smoSyntaxHighlight | smoPrintWrap | smoPrintLineNos | smoPrintFilename | smoPrintDate
-           | smoPrintPageNos | smoAutoIndent | smoTabToColumn | smoWordSelect | smoShowRMargin
-           | smoShowGutter | smoShowWrapColumn | smoBlockOverwriteCursor | smoShowWrapGlyph;
+        | smoPrintPageNos | smoAutoIndent | smoTabToColumn | smoWordSelect | smoShowRMargin
+        | smoShowGutter | smoShowWrapColumn | smoBlockOverwriteCursor | smoShowWrapGlyph;
 }
 
-TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
+TSyntaxMemo::TSyntaxMemo(QWidget *parent)
+    : QsciScintilla(parent)
 {
     m_modEventMask = Send(SCI_GETMODEVENTMASK);
     TAccessWatch::Instance().Add(this, [this](bool active) { AccessibilityChanged(active); });
@@ -166,9 +167,9 @@ TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
     SetOptions(DefaultOptions());
 
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int pos, int type, const char *, int length, int, int, int, int, int, int) {
-                NoteTextChange(type, pos, length);
-            });
+        [this](int pos, int type, const char *, int length, int, int, int, int, int, int) {
+            NoteTextChange(type, pos, length);
+        });
     connect(this, &QsciScintilla::textChanged, this, [this] {
         m_textChanged = true;
         ScheduleChange();
@@ -177,7 +178,7 @@ TSyntaxMemo::TSyntaxMemo(QWidget *parent) : QsciScintilla(parent)
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTREACHED, this, [this] { ScheduleChange(); });
     connect(this, &QsciScintillaBase::SCN_SAVEPOINTLEFT, this, [this] { ScheduleChange(); });
     connect(this, &QsciScintilla::marginClicked, this,
-            [this](int, int line, Qt::KeyboardModifiers) { emit GutterClick(line + 1); });
+        [this](int, int line, Qt::KeyboardModifiers) { emit GutterClick(line + 1); });
     m_reported = CurrentState();
 }
 
@@ -288,8 +289,7 @@ TTextFileResult TSyntaxMemo::LoadFromFile(const QString &fileName, TTextEncoding
     bool started = false;
     TTextFormat format;
     const TTextFileResult r = LoadTextFile(
-        fileName, fallback, &format,
-        [&](const char *bytes, qsizetype n) { AppendUtf8(bytes, n); },
+        fileName, fallback, &format, [&](const char *bytes, qsizetype n) { AppendUtf8(bytes, n); },
         [&](qsizetype utf8Size) {
             BeginReplace(utf8Size);
             started = true;
@@ -318,9 +318,15 @@ void TSyntaxMemo::SetTextFormat(const TTextFormat &format)
 {
     m_format = format;
     switch (format.lineEnd) {
-    case TLineEnd::LF: Send(SCI_SETEOLMODE, SC_EOL_LF); break;
-    case TLineEnd::CRLF: Send(SCI_SETEOLMODE, SC_EOL_CRLF); break;
-    case TLineEnd::CR: Send(SCI_SETEOLMODE, SC_EOL_CR); break;
+    case TLineEnd::LF:
+        Send(SCI_SETEOLMODE, SC_EOL_LF);
+        break;
+    case TLineEnd::CRLF:
+        Send(SCI_SETEOLMODE, SC_EOL_CRLF);
+        break;
+    case TLineEnd::CR:
+        Send(SCI_SETEOLMODE, SC_EOL_CR);
+        break;
     }
 }
 
@@ -369,7 +375,7 @@ qint64 TSyntaxMemo::CharFromPos(long pos) const
     const long line = Send(SCI_LINEFROMPOSITION, pos);
     const long lineStart = Send(SCI_POSITIONFROMLINE, line);
     return Send(SCI_INDEXPOSITIONFROMLINE, line, SC_LINECHARACTERINDEX_UTF32)
-           + Send(SCI_COUNTCHARACTERS, lineStart, pos);
+        + Send(SCI_COUNTCHARACTERS, lineStart, pos);
 }
 
 long TSyntaxMemo::PosFromChar(qint64 offset) const
@@ -449,7 +455,7 @@ void TSyntaxMemo::SetSelText(const QString &text)
     Send(SCI_TARGETFROMSELECTION);
     const long start = Send(SCI_GETTARGETSTART);
     Send(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()),
-         reinterpret_cast<long>(utf8.constData()));
+        reinterpret_cast<long>(utf8.constData()));
     Send(SCI_GOTOPOS, start + utf8.size());
     FlushTextChange();
     ScheduleChange();
@@ -658,8 +664,8 @@ int TSyntaxMemo::ColorMarker(const QColor &color)
         return *it;
     // A small palette: past eight colours the last marker takes the new colour.
     const int marker = m_backMarkers.size() < kColorMarkers
-                           ? kFirstColorMarker + int(m_backMarkers.size())
-                           : kFirstColorMarker + kColorMarkers - 1;
+        ? kFirstColorMarker + int(m_backMarkers.size())
+        : kFirstColorMarker + kColorMarkers - 1;
     for (auto i = m_backMarkers.begin(); i != m_backMarkers.end();) {
         if (*i == marker)
             i = m_backMarkers.erase(i);
@@ -830,7 +836,7 @@ void TSyntaxMemo::mousePressEvent(QMouseEvent *e)
 void TSyntaxMemo::mouseReleaseEvent(QMouseEvent *e)
 {
     QsciScintilla::mouseReleaseEvent(e);
-    FlushTextChange();  // a middle-click paste
+    FlushTextChange(); // a middle-click paste
     ScheduleChange();
 }
 
@@ -846,15 +852,15 @@ void TSyntaxMemo::mouseMoveEvent(QMouseEvent *e)
 void TSyntaxMemo::ApplyModEventMask()
 {
     m_quietText = !TAccessWatch::Instance().Active();
-    const long mask = m_quietText ? ((m_modEventMask & ~kTextNotices) | kBeforeNotices)
-                                  : m_modEventMask;
+    const long mask
+        = m_quietText ? ((m_modEventMask & ~kTextNotices) | kBeforeNotices) : m_modEventMask;
     Send(SCI_SETMODEVENTMASK, static_cast<unsigned long>(mask));
 }
 
 void TSyntaxMemo::AccessibilityChanged(bool active)
 {
     FlushTextChange();
-    if (!m_replacing)  // else EndReplace sets the mask
+    if (!m_replacing) // else EndReplace sets the mask
         ApplyModEventMask();
     // An interface of the other kind goes; the next query makes the right one.
     if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(this)) {

@@ -13,18 +13,19 @@
 
 class QsciLexer;
 
-namespace keldo {
+namespace keldo
+{
 
 // Editor options. The print options are kept for printing and have no effect on screen.
 enum TSyntaxMemoOption : quint32 {
-    smoSyntaxHighlight = 1u << 0,      // the active parser colours the text
-    smoAutoIndent = 1u << 1,           // a new line starts under the previous one
-    smoLineNumbers = 1u << 2,          // line numbers in the gutter
-    smoShowAllChars = 1u << 3,         // blanks, tabs and line ends are drawn
-    smoShowRMargin = 1u << 4,          // a line at the right margin column
-    smoShowGutter = 1u << 5,           // the mark gutter
+    smoSyntaxHighlight = 1u << 0, // the active parser colours the text
+    smoAutoIndent = 1u << 1, // a new line starts under the previous one
+    smoLineNumbers = 1u << 2, // line numbers in the gutter
+    smoShowAllChars = 1u << 3, // blanks, tabs and line ends are drawn
+    smoShowRMargin = 1u << 4, // a line at the right margin column
+    smoShowGutter = 1u << 5, // the mark gutter
     smoBlockOverwriteCursor = 1u << 6, // a block caret in overwrite mode
-    smoShowWrapGlyph = 1u << 7,        // a glyph at the end of wrapped lines
+    smoShowWrapGlyph = 1u << 7, // a glyph at the end of wrapped lines
     smoWordSelect = 1u << 8,
     smoTabToColumn = 1u << 9,
     smoShowWrapColumn = 1u << 10,
@@ -37,7 +38,8 @@ enum TSyntaxMemoOption : quint32 {
 Q_DECLARE_FLAGS(TSyntaxMemoOptions, TSyntaxMemoOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSyntaxMemoOptions)
 
-class TSyntaxMemo : public QsciScintilla {
+class TSyntaxMemo : public QsciScintilla
+{
     Q_OBJECT
 public:
     // The options a new editor has (those of the document windows' editors).
@@ -59,14 +61,14 @@ public:
     // Replaces the text as a new document: not undoable, not modified, caret at 1:1.
     void SetText(const QString &text);
     int LineCount() const;
-    QString LineText(int line) const;  // line from 1, without its line end
+    QString LineText(int line) const; // line from 1, without its line end
 
     // --- files ---
     // Loads the file byte for byte (see textfile.h for the rules); fallback names the
     // code page of a file that is not valid UTF-8. On success the editor holds the text,
     // is not modified and has no undo history. On failure nothing changes.
-    TTextFileResult LoadFromFile(const QString &fileName,
-                                 TTextEncoding fallback = TTextEncoding::Windows1252);
+    TTextFileResult LoadFromFile(
+        const QString &fileName, TTextEncoding fallback = TTextEncoding::Windows1252);
     // Writes the text in the format it was loaded in (atomically). Success clears
     // Modified; failure leaves text, Modified and the old file as they were.
     TTextFileResult SaveToFile(const QString &fileName);
@@ -88,10 +90,10 @@ public:
     void SetCaret(int column, int line);
 
     // --- selection, in character offsets from 0 (a CRLF counts two) ---
-    qint64 SelStart() const;              // the lower end
+    qint64 SelStart() const; // the lower end
     qint64 SelLength() const;
-    void SetSelStart(qint64 start);       // caret there, nothing selected
-    void SetSelLength(qint64 length);     // selects from SelStart
+    void SetSelStart(qint64 start); // caret there, nothing selected
+    void SetSelLength(qint64 length); // selects from SelStart
     void Select(qint64 start, qint64 length);
     QString SelText() const;
     void SetSelText(const QString &text); // replaces the selection (undoable)
@@ -102,13 +104,13 @@ public:
     bool CanRedo() const;
     void Undo();
     void Redo();
-    bool CanPaste() const;                // clipboard holds text and the editor is writable
+    bool CanPaste() const; // clipboard holds text and the editor is writable
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();
-    void ClearSelection();                // deletes the selected text only
+    void ClearSelection(); // deletes the selected text only
     void SelectAll();
-    bool InsertMode() const;              // false: overwrite
+    bool InsertMode() const; // false: overwrite
     void SetInsertMode(bool insert);
 
     // --- options ---
@@ -126,10 +128,10 @@ public:
     void SetReadOnly(bool on);
 
     // --- parsers: five slots, lexers owned by the caller (a deleted one empties its slot) ---
-    void SetParser(int slot, QsciLexer *lexer);  // slot 1..5
+    void SetParser(int slot, QsciLexer *lexer); // slot 1..5
     QsciLexer *Parser(int slot) const;
     int ActiveParser() const { return m_activeParser; }
-    void SetActiveParser(int slot);              // 0 or out of range: slot 1
+    void SetActiveParser(int slot); // 0 or out of range: slot 1
 
     // --- line marks and colours, lines from 1 ---
     void SetLineMark(int line, int mark = GutterMark);
@@ -209,14 +211,14 @@ private:
     {
         return SendScintilla(msg, wParam, lParam);
     }
-    QString Range(long from, long to) const;  // Scintilla positions
+    QString Range(long from, long to) const; // Scintilla positions
     void BeginReplace(qsizetype sizeHint);
     void AppendUtf8(const char *bytes, qsizetype size);
     void EndReplace();
     void ApplyCaretStyle();
     void ApplyLexer();
     void ApplyGutter();
-    long PosFromLineCol(int line, int column) const;   // line, column from 1
+    long PosFromLineCol(int line, int column) const; // line, column from 1
     long PosFromChar(qint64 offset) const;
     qint64 CharFromPos(long pos) const;
     void EnsureCharIndex() const;
@@ -237,13 +239,13 @@ private:
     bool m_showFocusLine = false;
     bool m_replacing = false;
     mutable bool m_charIndex = false;
-    long m_modEventMask = 0;       // QScintilla's own, every notice
-    bool m_quietText = false;      // the text notices are held back
-    bool m_textPending = false;    // a held back change waits for its textChanged
+    long m_modEventMask = 0; // QScintilla's own, every notice
+    bool m_quietText = false; // the text notices are held back
+    bool m_textPending = false; // a held back change waits for its textChanged
     bool m_linesPending = false;
     int m_linesBefore = 0;
     bool m_readOnlyBeforeReplace = false;
-    QMap<QRgb, int> m_backMarkers;  // background colour -> marker number
+    QMap<QRgb, int> m_backMarkers; // background colour -> marker number
 };
 
 } // namespace keldo

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QStringList>
 
-namespace keldo {
+namespace keldo
+{
 
-namespace {
+namespace
+{
 
-// The built-in "HTML" parser, in the script language like any other.
-const char kHtmlScript[] = R"(// The built-in HTML parser.
+    // The built-in "HTML" parser, in the script language like any other.
+    const char kHtmlScript[] = R"(// The built-in HTML parser.
 %%language
 Name = 'HTML'
 Case = _insensitive
@@ -31,112 +33,115 @@ ct_STRING     #7F007F
 ct_COMMENT    #808080 italic
 )";
 
-const char kPlainScript[] = "%%language\nName = 'Plain Text'\n";
+    const char kPlainScript[] = "%%language\nName = 'Plain Text'\n";
 
-const char *const kTags[24] = {"OPT", "GWD", "GCL", "WRC", "IDS", "WRO", "FON", "FOS",
-                               "STC", "STB", "TBC", "TBD", "EFF", "GDF", "MDF", "SDF",
-                               "BDF", "FOC", "RMG", "LNN", "LNS", "LNC", "LNT", "LNE"};
+    const char *const kTags[24]
+        = { "OPT", "GWD", "GCL", "WRC", "IDS", "WRO", "FON", "FOS", "STC", "STB", "TBC", "TBD",
+              "EFF", "GDF", "MDF", "SDF", "BDF", "FOC", "RMG", "LNN", "LNS", "LNC", "LNT", "LNE" };
 
-QString ColourText(const QColor &c) { return c.name(QColor::HexRgb).toUpper(); }
-QString ColourText(qint32 rgb)
-{
-    return rgb < 0 ? QString()
-                   : QStringLiteral("#%1").arg(uint(rgb), 6, 16, QLatin1Char('0')).toUpper();
-}
-
-bool ParseColour(const QString &text, QColor &out)
-{
-    if (text.size() != 7 || text[0] != QLatin1Char('#'))
-        return false;
-    bool ok = false;
-    const uint v = text.mid(1).toUInt(&ok, 16);
-    if (ok)
-        out = QColor::fromRgb(QRgb(v));
-    return ok;
-}
-
-bool ParseRgb(const QString &text, qint32 &out)
-{
-    if (text.isEmpty()) {
-        out = -1;
-        return true;
+    QString ColourText(const QColor &c)
+    {
+        return c.name(QColor::HexRgb).toUpper();
     }
-    QColor c;
-    if (!ParseColour(text, c))
-        return false;
-    out = qint32(c.rgb() & 0xFFFFFF);
-    return true;
-}
-
-bool ParseInt(const QString &text, int &out)
-{
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < 0 || text.startsWith(QLatin1Char('+')))
-        return false;
-    out = v;
-    return true;
-}
-
-QString EffectsText(const std::vector<THlClass> &classes)
-{
-    QStringList parts;
-    for (const THlClass &c : classes) {
-        if (!c.used)
-            continue;
-        QString flags;
-        if (c.effect.bold)
-            flags += QLatin1Char('b');
-        if (c.effect.italic)
-            flags += QLatin1Char('i');
-        if (c.effect.underline)
-            flags += QLatin1Char('u');
-        parts << c.name + QLatin1Char('=') + ColourText(c.effect.fore) + QLatin1Char(',')
-                     + ColourText(c.effect.back) + QLatin1Char(',') + flags;
+    QString ColourText(qint32 rgb)
+    {
+        return rgb < 0 ? QString()
+                       : QStringLiteral("#%1").arg(uint(rgb), 6, 16, QLatin1Char('0')).toUpper();
     }
-    return parts.join(QLatin1Char(';'));
-}
 
-// Applies "name=fore,back,flags;..." to the classes of the same names; others are skipped
-// so that a styles text outlives a change of the script's classes.
-bool ParseEffects(const QString &text, std::vector<THlClass> &classes)
-{
-    if (text.isEmpty())
-        return true;
-    for (const QString &entry : text.split(QLatin1Char(';'))) {
-        const qsizetype eq = entry.indexOf(QLatin1Char('='));
-        if (eq <= 0)
+    bool ParseColour(const QString &text, QColor &out)
+    {
+        if (text.size() != 7 || text[0] != QLatin1Char('#'))
             return false;
-        const QString name = entry.left(eq);
-        const QStringList v = entry.mid(eq + 1).split(QLatin1Char(','));
-        if (v.size() != 3)
-            return false;
-        THlEffect e;
-        if (!ParseRgb(v[0], e.fore) || !ParseRgb(v[1], e.back))
-            return false;
-        for (QChar f : v[2]) {
-            if (f == QLatin1Char('b'))
-                e.bold = true;
-            else if (f == QLatin1Char('i'))
-                e.italic = true;
-            else if (f == QLatin1Char('u'))
-                e.underline = true;
-            else
-                return false;
+        bool ok = false;
+        const uint v = text.mid(1).toUInt(&ok, 16);
+        if (ok)
+            out = QColor::fromRgb(QRgb(v));
+        return ok;
+    }
+
+    bool ParseRgb(const QString &text, qint32 &out)
+    {
+        if (text.isEmpty()) {
+            out = -1;
+            return true;
         }
-        for (THlClass &c : classes)
-            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
-                c.effect = e;
+        QColor c;
+        if (!ParseColour(text, c))
+            return false;
+        out = qint32(c.rgb() & 0xFFFFFF);
+        return true;
     }
-    return true;
-}
 
-bool ValidFontText(const QString &text)
-{
-    const QStringList p = text.split(QLatin1Char(','));
-    int size;
-    return p.size() == 2 && !p[0].isEmpty() && ParseInt(p[1], size) && size > 0;
-}
+    bool ParseInt(const QString &text, int &out)
+    {
+        bool ok = false;
+        const int v = text.toInt(&ok);
+        if (!ok || v < 0 || text.startsWith(QLatin1Char('+')))
+            return false;
+        out = v;
+        return true;
+    }
+
+    QString EffectsText(const std::vector<THlClass> &classes)
+    {
+        QStringList parts;
+        for (const THlClass &c : classes) {
+            if (!c.used)
+                continue;
+            QString flags;
+            if (c.effect.bold)
+                flags += QLatin1Char('b');
+            if (c.effect.italic)
+                flags += QLatin1Char('i');
+            if (c.effect.underline)
+                flags += QLatin1Char('u');
+            parts << c.name + QLatin1Char('=') + ColourText(c.effect.fore) + QLatin1Char(',')
+                    + ColourText(c.effect.back) + QLatin1Char(',') + flags;
+        }
+        return parts.join(QLatin1Char(';'));
+    }
+
+    // Applies "name=fore,back,flags;..." to the classes of the same names; others are skipped
+    // so that a styles text outlives a change of the script's classes.
+    bool ParseEffects(const QString &text, std::vector<THlClass> &classes)
+    {
+        if (text.isEmpty())
+            return true;
+        for (const QString &entry : text.split(QLatin1Char(';'))) {
+            const qsizetype eq = entry.indexOf(QLatin1Char('='));
+            if (eq <= 0)
+                return false;
+            const QString name = entry.left(eq);
+            const QStringList v = entry.mid(eq + 1).split(QLatin1Char(','));
+            if (v.size() != 3)
+                return false;
+            THlEffect e;
+            if (!ParseRgb(v[0], e.fore) || !ParseRgb(v[1], e.back))
+                return false;
+            for (QChar f : v[2]) {
+                if (f == QLatin1Char('b'))
+                    e.bold = true;
+                else if (f == QLatin1Char('i'))
+                    e.italic = true;
+                else if (f == QLatin1Char('u'))
+                    e.underline = true;
+                else
+                    return false;
+            }
+            for (THlClass &c : classes)
+                if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                    c.effect = e;
+        }
+        return true;
+    }
+
+    bool ValidFontText(const QString &text)
+    {
+        const QStringList p = text.split(QLatin1Char(','));
+        int size;
+        return p.size() == 2 && !p[0].isEmpty() && ParseInt(p[1], size) && size > 0;
+    }
 
 } // namespace
 
@@ -229,20 +234,19 @@ void TSyntaxMemoParser::Refresh()
 QString TSyntaxMemoParser::StylesToText() const
 {
     const TParserStyles &s = m_styles;
-    const QString values[24] = {
-        QString::number(s.options), QString::number(s.gutterWidth), ColourText(s.gutterColor),
-        ColourText(s.wrapColumnColor), QString::number(s.indentStep),
+    const QString values[24] = { QString::number(s.options), QString::number(s.gutterWidth),
+        ColourText(s.gutterColor), ColourText(s.wrapColumnColor), QString::number(s.indentStep),
         QString::number(s.wrapColumn), s.fontName, QString::number(s.fontSize),
         ColourText(s.selectedText), ColourText(s.selectedBack), QString::number(s.tabWidth),
         QString::number(s.tabsVisible), EffectsText(s.classes), s.gutterFont,
         ColourText(s.markBack), ColourText(s.markText), ColourText(s.blockBack),
         ColourText(s.focusLine), QString::number(s.rightMargin), QString::number(s.lineNumbers),
         QString::number(s.lineNumberStart), ColourText(s.lineNumberColor),
-        ColourText(s.lineNumberBack), QString::number(s.lineNumberDigits)};
+        ColourText(s.lineNumberBack), QString::number(s.lineNumberDigits) };
     QString out = QStringLiteral("DBSoft6:");
     for (int i = 0; i < 24; ++i)
         out += QLatin1String(kTags[i]) + QLatin1Char('#') + QString::number(values[i].size())
-               + QLatin1Char('#') + values[i];
+            + QLatin1Char('#') + values[i];
     return out;
 }
 
@@ -272,17 +276,17 @@ bool TSyntaxMemoParser::StylesFromText(const QString &rawText)
         return false;
 
     TParserStyles s = m_styles;
-    int *ints[] = {&s.options, &s.gutterWidth, &s.indentStep, &s.wrapColumn, &s.fontSize,
-                   &s.tabWidth, &s.tabsVisible, &s.rightMargin, &s.lineNumbers,
-                   &s.lineNumberStart, &s.lineNumberDigits};
-    const int intFields[] = {0, 1, 4, 5, 7, 10, 11, 18, 19, 20, 23};
+    int *ints[] = { &s.options, &s.gutterWidth, &s.indentStep, &s.wrapColumn, &s.fontSize,
+        &s.tabWidth, &s.tabsVisible, &s.rightMargin, &s.lineNumbers, &s.lineNumberStart,
+        &s.lineNumberDigits };
+    const int intFields[] = { 0, 1, 4, 5, 7, 10, 11, 18, 19, 20, 23 };
     for (size_t k = 0; k < std::size(intFields); ++k)
         if (!ParseInt(values[intFields[k]], *ints[k]))
             return false;
-    QColor *colours[] = {&s.gutterColor, &s.wrapColumnColor, &s.selectedText, &s.selectedBack,
-                         &s.markBack, &s.markText, &s.blockBack, &s.focusLine,
-                         &s.lineNumberColor, &s.lineNumberBack};
-    const int colourFields[] = {2, 3, 8, 9, 14, 15, 16, 17, 21, 22};
+    QColor *colours[]
+        = { &s.gutterColor, &s.wrapColumnColor, &s.selectedText, &s.selectedBack, &s.markBack,
+              &s.markText, &s.blockBack, &s.focusLine, &s.lineNumberColor, &s.lineNumberBack };
+    const int colourFields[] = { 2, 3, 8, 9, 14, 15, 16, 17, 21, 22 };
     for (size_t k = 0; k < std::size(colourFields); ++k)
         if (!ParseColour(values[colourFields[k]], *colours[k]))
             return false;

@@ -33,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const TFilterLineResult b = test::ReferenceFilterLine(in, script);
         if (a.error != b.error || a.output != b.output) {
-            fprintf(stderr, "compiled: [%s] [%s]\nliteral:  [%s] [%s]\n",
-                    qPrintable(a.output), qPrintable(a.error), qPrintable(b.output),
-                    qPrintable(b.error));
+            fprintf(stderr, "compiled: [%s] [%s]\nliteral:  [%s] [%s]\n", qPrintable(a.output),
+                qPrintable(a.error), qPrintable(b.output), qPrintable(b.error));
             abort();
         }
     }

@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (const auto mark = MessageMark(m, n, lineText)) {
             Check(mark->line >= 0 && mark->line < n);
             Check(0 <= mark->start && mark->start <= mark->end
-                  && mark->end <= doc[mark->line].size());
+                && mark->end <= doc[mark->line].size());
         }
         const TLineRange r = MarkRangeInLine(line, a);
         Check(0 <= r.start && r.start <= r.end && r.end <= line.size());
         const TLineRange g = GrepHighlightRange(1, a, b, int(line.size()));
         Check(0 <= g.start && g.start <= g.end && g.end <= line.size());
         TMessageTray tray;
-        tray.SetGrepHits({line}, b);
+        tray.SetGrepHits({ line }, b);
         if (const auto h = JumpHighlight(tray, m, int(line.size())))
             Check(0 <= h->start && h->start <= h->end && h->end <= line.size());
     }

@@ -13,7 +13,8 @@
 
 using namespace listconv;
 
-namespace {
+namespace
+{
 
 void Check(bool ok)
 {
@@ -84,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     std::size_t offset = 0;
     TLineReader reader(
         [&](char *p, std::size_t n) {
-            const std::size_t k = std::min({n, chunk, data.size() - offset});
+            const std::size_t k = std::min({ n, chunk, data.size() - offset });
             std::memcpy(p, data.data() + offset, k);
             offset += k;
             return k;
@@ -98,11 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
     Check(seen == expected);
 
     const TConversion conversions[] = {
-        {TToolFamily::Keil51, TInputKind::C, "MAIN.LST"},
-        {TToolFamily::Keil51, TInputKind::Asm, "TEST.LST"},
-        {TToolFamily::Keil51, TInputKind::Link, "dir/MAIN.M51"},
-        {TToolFamily::Iar, TInputKind::C, "main.lst"},
-        {TToolFamily::Iar, TInputKind::Link, std::string(300, 'f')},
+        { TToolFamily::Keil51, TInputKind::C, "MAIN.LST" },
+        { TToolFamily::Keil51, TInputKind::Asm, "TEST.LST" },
+        { TToolFamily::Keil51, TInputKind::Link, "dir/MAIN.M51" },
+        { TToolFamily::Iar, TInputKind::C, "main.lst" },
+        { TToolFamily::Iar, TInputKind::Link, std::string(300, 'f') },
     };
     for (const TConversion &c : conversions) {
         TMessageTables tables(c, 99, 99);

@@ -13,14 +13,15 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
-#define Check(cond)                                                                          \
-    do {                                                                                     \
-        if (!(cond)) {                                                                       \
-            std::fprintf(stderr, "property failed, line %d: %s\n", __LINE__, #cond);         \
-            std::abort();                                                                    \
-        }                                                                                    \
+#define Check(cond)                                                                                \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "property failed, line %d: %s\n", __LINE__, #cond);               \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)
 
 // Reads a POSIX shell word made of single-quoted stretches and backslash escapes.
@@ -50,8 +51,8 @@ QString UnquoteShellWord(const QString &w)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QList<QByteArray> parts = QByteArray(reinterpret_cast<const char *>(data), int(size))
-                                        .split('\0');
+    const QList<QByteArray> parts
+        = QByteArray(reinterpret_cast<const char *>(data), int(size)).split('\0');
     auto part = [&](int i) { return i < parts.size() ? QString::fromUtf8(parts[i]) : QString(); };
     const QString text = part(0);
     TMacroContext ctx;
@@ -83,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QStringList tail = line.arguments.mid(line.scriptIndex + 2);
         Check(tail.size() <= values.size());
         Check(tail == values.mid(values.size() - tail.size()));
-        const QStringList before = QStringList{line.program} + line.arguments.mid(0, line.scriptIndex);
+        const QStringList before
+            = QStringList { line.program } + line.arguments.mid(0, line.scriptIndex);
         for (const QString &v : values.mid(0, values.size() - tail.size())) {
             bool inOne = false;
             for (const QString &w : before)
@@ -92,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } else {
         // Every value stands whole inside one word.
-        const QStringList all = line.All();   // the program may be an empty word ("")
+        const QStringList all = line.All(); // the program may be an empty word ("")
         for (const QString &v : values) {
             bool inOne = false;
             for (const QString &w : all)
@@ -114,11 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     TCmeLine cme;
     if (ParseCmeLine(text, &cme)) {
-        const QString joined = QStringList{cme.prefix, cme.program, cme.workDir, cme.params,
-                                           cme.filterPrefix, cme.filter, cme.filterParam}
+        const QString joined = QStringList { cme.prefix, cme.program, cme.workDir, cme.params,
+            cme.filterPrefix, cme.filter, cme.filterParam }
                                    .join(u',');
         // The fields are the line as written, up to the comment of the last field.
-        Check(text.startsWith(joined.left(joined.size() - (text.count(u',') < 6 ? 6 - text.count(u',') : 0))));
+        Check(text.startsWith(
+            joined.left(joined.size() - (text.count(u',') < 6 ? 6 - text.count(u',') : 0))));
     }
     (void)ParseCmeText(text);
     return 0;

@@ -9,20 +9,22 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-namespace keldo {
-
-namespace {
-
-TDialogScript &Script()
+namespace keldo
 {
-    static TDialogScript script;
-    return script;
-}
 
-QWidget *Owner(QWidget *parent)
+namespace
 {
-    return parent ? parent : QApplication::activeWindow();
-}
+
+    TDialogScript &Script()
+    {
+        static TDialogScript script;
+        return script;
+    }
+
+    QWidget *Owner(QWidget *parent)
+    {
+        return parent ? parent : QApplication::activeWindow();
+    }
 
 } // namespace
 
@@ -36,8 +38,8 @@ bool HasDialogScript()
     return static_cast<bool>(Script());
 }
 
-int MessageDlg(const QString &text, TMsgType type, int buttons, QWidget *parent,
-               const QString &caption)
+int MessageDlg(
+    const QString &text, TMsgType type, int buttons, QWidget *parent, const QString &caption)
 {
     if (buttons == mbNone)
         buttons = mbOK;
@@ -60,18 +62,34 @@ int MessageDlg(const QString &text, TMsgType type, int buttons, QWidget *parent,
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("KELDO") : caption);
     box.setText(text);
     switch (type) {
-    case TMsgType::Information: box.setIcon(QMessageBox::Information); break;
-    case TMsgType::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TMsgType::Error: box.setIcon(QMessageBox::Critical); break;
-    case TMsgType::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case TMsgType::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case TMsgType::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case TMsgType::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case TMsgType::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
-    struct Map { int ours; QMessageBox::StandardButton qt; };
+    struct Map {
+        int ours;
+        QMessageBox::StandardButton qt;
+    };
     static const Map map[] = {
-        {mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOK, QMessageBox::Ok},
-        {mbCancel, QMessageBox::Cancel}, {mbAbort, QMessageBox::Abort},
-        {mbRetry, QMessageBox::Retry}, {mbIgnore, QMessageBox::Ignore},
-        {mbAll, QMessageBox::YesAll}, {mbYesToAll, QMessageBox::YesToAll},
-        {mbNoToAll, QMessageBox::NoToAll},
+        { mbYes, QMessageBox::Yes },
+        { mbNo, QMessageBox::No },
+        { mbOK, QMessageBox::Ok },
+        { mbCancel, QMessageBox::Cancel },
+        { mbAbort, QMessageBox::Abort },
+        { mbRetry, QMessageBox::Retry },
+        { mbIgnore, QMessageBox::Ignore },
+        { mbAll, QMessageBox::YesAll },
+        { mbYesToAll, QMessageBox::YesToAll },
+        { mbNoToAll, QMessageBox::NoToAll },
     };
     QMessageBox::StandardButtons qtButtons;
     for (const Map &m : map)
@@ -101,8 +119,8 @@ bool InputQuery(const QString &caption, const QString &prompt, QString &value, Q
         return a.accepted;
     }
     bool ok = false;
-    const QString v =
-        QInputDialog::getText(Owner(parent), caption, prompt, QLineEdit::Normal, value, &ok);
+    const QString v
+        = QInputDialog::getText(Owner(parent), caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
         value = v;
     return ok;
@@ -148,63 +166,64 @@ QString QtFilterFromPipes(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
-namespace {
-
-TDialogAnswer AskScript(TDialogRequest::Kind kind, const QString &caption, const QString &dir,
-                        const QString &value, const QString &filter, int index)
+namespace
 {
-    TDialogRequest r;
-    r.kind = kind;
-    r.caption = caption;
-    r.directory = dir;
-    r.value = value;
-    r.filter = filter;
-    r.filterIndex = index;
-    return Script()(r);
-}
 
-QString FilterAt(const QString &qtFilter, int index)
-{
-    const QStringList list = qtFilter.split(QStringLiteral(";;"));
-    if (index >= 1 && index <= list.size())
-        return list[index - 1];
-    return list.isEmpty() ? QString() : list.front();
-}
+    TDialogAnswer AskScript(TDialogRequest::Kind kind, const QString &caption, const QString &dir,
+        const QString &value, const QString &filter, int index)
+    {
+        TDialogRequest r;
+        r.kind = kind;
+        r.caption = caption;
+        r.directory = dir;
+        r.value = value;
+        r.filter = filter;
+        r.filterIndex = index;
+        return Script()(r);
+    }
 
-int IndexOf(const QString &qtFilter, const QString &chosen)
-{
-    return qtFilter.split(QStringLiteral(";;")).indexOf(chosen) + 1;
-}
+    QString FilterAt(const QString &qtFilter, int index)
+    {
+        const QStringList list = qtFilter.split(QStringLiteral(";;"));
+        if (index >= 1 && index <= list.size())
+            return list[index - 1];
+        return list.isEmpty() ? QString() : list.front();
+    }
+
+    int IndexOf(const QString &qtFilter, const QString &chosen)
+    {
+        return qtFilter.split(QStringLiteral(";;")).indexOf(chosen) + 1;
+    }
 
 } // namespace
 
 QString OpenFileDialog(const QString &caption, const QString &directory, const QString &filter,
-                       int *filterIndex, QWidget *parent)
+    int *filterIndex, QWidget *parent)
 {
     const int index = filterIndex ? *filterIndex : 1;
     if (Script()) {
-        const TDialogAnswer a =
-            AskScript(TDialogRequest::OpenFile, caption, directory, {}, filter, index);
+        const TDialogAnswer a
+            = AskScript(TDialogRequest::OpenFile, caption, directory, {}, filter, index);
         if (filterIndex && a.accepted)
             *filterIndex = a.filterIndex;
         return a.accepted ? a.text : QString();
     }
     const QString qf = QtFilterFromPipes(filter);
     QString selected = FilterAt(qf, index);
-    const QString name = QFileDialog::getOpenFileName(Owner(parent), caption, directory, qf,
-                                                      &selected);
+    const QString name
+        = QFileDialog::getOpenFileName(Owner(parent), caption, directory, qf, &selected);
     if (filterIndex && !name.isEmpty())
         *filterIndex = IndexOf(qf, selected);
     return name;
 }
 
-QStringList OpenFilesDialog(const QString &caption, const QString &directory,
-                            const QString &filter, int *filterIndex, QWidget *parent)
+QStringList OpenFilesDialog(const QString &caption, const QString &directory, const QString &filter,
+    int *filterIndex, QWidget *parent)
 {
     const int index = filterIndex ? *filterIndex : 1;
     if (Script()) {
-        const TDialogAnswer a =
-            AskScript(TDialogRequest::OpenFiles, caption, directory, {}, filter, index);
+        const TDialogAnswer a
+            = AskScript(TDialogRequest::OpenFiles, caption, directory, {}, filter, index);
         return a.accepted ? a.files : QStringList();
     }
     const QString qf = QtFilterFromPipes(filter);
@@ -213,12 +232,12 @@ QStringList OpenFilesDialog(const QString &caption, const QString &directory,
 }
 
 QString SaveFileDialog(const QString &caption, const QString &fileName, const QString &filter,
-                       int *filterIndex, QWidget *parent)
+    int *filterIndex, QWidget *parent)
 {
     const int index = filterIndex ? *filterIndex : 1;
     if (Script()) {
-        const TDialogAnswer a =
-            AskScript(TDialogRequest::SaveFile, caption, {}, fileName, filter, index);
+        const TDialogAnswer a
+            = AskScript(TDialogRequest::SaveFile, caption, {}, fileName, filter, index);
         if (filterIndex && a.accepted)
             *filterIndex = a.filterIndex;
         return a.accepted ? a.text : QString();
@@ -234,8 +253,8 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
         QString matching, everything;
         for (const QString &f : filters) {
             const qsizetype open = f.lastIndexOf(u'(');
-            const QStringList pats = f.mid(open + 1).chopped(f.endsWith(u')') ? 1 : 0)
-                                         .split(u' ', Qt::SkipEmptyParts);
+            const QStringList pats
+                = f.mid(open + 1).chopped(f.endsWith(u')') ? 1 : 0).split(u' ', Qt::SkipEmptyParts);
             for (const QString &p : pats) {
                 if (matching.isEmpty()
                     && p.compare(QStringLiteral("*.") + suffix, Qt::CaseInsensitive) == 0)
@@ -249,8 +268,8 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
         else if (!everything.isEmpty())
             selected = everything;
     }
-    const QString name = QFileDialog::getSaveFileName(Owner(parent), caption, fileName, qf,
-                                                      &selected);
+    const QString name
+        = QFileDialog::getSaveFileName(Owner(parent), caption, fileName, qf, &selected);
     if (filterIndex && !name.isEmpty())
         *filterIndex = IndexOf(qf, selected);
     return name;
@@ -259,8 +278,7 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
 QString DirectoryDialog(const QString &caption, const QString &directory, QWidget *parent)
 {
     if (Script()) {
-        const TDialogAnswer a =
-            AskScript(TDialogRequest::Directory, caption, directory, {}, {}, 1);
+        const TDialogAnswer a = AskScript(TDialogRequest::Directory, caption, directory, {}, {}, 1);
         return a.accepted ? a.text : QString();
     }
     return QFileDialog::getExistingDirectory(Owner(parent), caption, directory);

@@ -10,7 +10,8 @@
 class QDialog;
 class QWidget;
 
-namespace keldo {
+namespace keldo
+{
 
 enum class TMsgType { Information, Warning, Error, Confirmation };
 
@@ -36,14 +37,14 @@ constexpr int mbOKCancel = mbOK | mbCancel;
 struct TDialogRequest {
     enum Kind { Message, Input, OpenFile, OpenFiles, SaveFile, Directory, Window } kind = Message;
     QString caption;
-    QString text;        // message text or input prompt
+    QString text; // message text or input prompt
     TMsgType type = TMsgType::Information;
     int buttons = mbOK;
-    QString value;       // input box: the value offered; file dialogs: initial file name
-    QString directory;   // file dialogs: initial directory
-    QString filter;      // file dialogs: "Desc (*.a;*.b)|*.a;*.b|..." or Qt form
+    QString value; // input box: the value offered; file dialogs: initial file name
+    QString directory; // file dialogs: initial directory
+    QString filter; // file dialogs: "Desc (*.a;*.b)|*.a;*.b|..." or Qt form
     int filterIndex = 1; // 1-based, as the filters are listed
-    QDialog *dialog = nullptr;  // Window: the dialog that would be run
+    QDialog *dialog = nullptr; // Window: the dialog that would be run
 };
 
 // A scripted answer: the button pressed, or for input and file dialogs the text (and
@@ -58,13 +59,13 @@ struct TDialogAnswer {
 
 // Installed by tests; while installed no real dialog is shown. Returns the answer.
 using TDialogScript = std::function<TDialogAnswer(const TDialogRequest &)>;
-void SetDialogScript(TDialogScript script);  // empty function removes it
+void SetDialogScript(TDialogScript script); // empty function removes it
 bool HasDialogScript();
 
 // Modal message box with an icon and the given buttons; returns the button pressed
 // (mbCancel when the box is closed otherwise, or mbNo when there is no Cancel).
 int MessageDlg(const QString &text, TMsgType type, int buttons, QWidget *parent = nullptr,
-               const QString &caption = {});
+    const QString &caption = {});
 inline void ShowMessage(const QString &text, QWidget *parent = nullptr)
 {
     MessageDlg(text, TMsgType::Information, mbOK, parent);
@@ -75,20 +76,19 @@ inline void ShowError(const QString &text, QWidget *parent = nullptr)
 }
 
 // Input box: true and the new value when accepted.
-bool InputQuery(const QString &caption, const QString &prompt, QString &value,
-                QWidget *parent = nullptr);
+bool InputQuery(
+    const QString &caption, const QString &prompt, QString &value, QWidget *parent = nullptr);
 
 // File dialogs. filter uses the "Description|patterns|Description|patterns" form of
 // the configuration files; filterIndex is 1-based and is updated to the chosen one.
 QString OpenFileDialog(const QString &caption, const QString &directory, const QString &filter,
-                       int *filterIndex = nullptr, QWidget *parent = nullptr);
-QStringList OpenFilesDialog(const QString &caption, const QString &directory,
-                            const QString &filter, int *filterIndex = nullptr,
-                            QWidget *parent = nullptr);
+    int *filterIndex = nullptr, QWidget *parent = nullptr);
+QStringList OpenFilesDialog(const QString &caption, const QString &directory, const QString &filter,
+    int *filterIndex = nullptr, QWidget *parent = nullptr);
 QString SaveFileDialog(const QString &caption, const QString &fileName, const QString &filter,
-                       int *filterIndex = nullptr, QWidget *parent = nullptr);
-QString DirectoryDialog(const QString &caption, const QString &directory,
-                        QWidget *parent = nullptr);
+    int *filterIndex = nullptr, QWidget *parent = nullptr);
+QString DirectoryDialog(
+    const QString &caption, const QString &directory, QWidget *parent = nullptr);
 
 // Runs a modal window of the program (tip window, text editor ...). With a script
 // installed the window is not run: the script is told its object name and window title

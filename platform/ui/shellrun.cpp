@@ -7,7 +7,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace keldo {
+namespace keldo
+{
 
 bool RunDocument(const QString &file, const QStringList &args, const QString &dir)
 {

@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldo {
+namespace keldo
+{
 
 // Starts a program or script without waiting, or opens a document with the desktop's
 // handler (xdg-open and friends, through QDesktopServices). The result is true when

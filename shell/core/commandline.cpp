@@ -3,7 +3,8 @@
 
 #include "platform/paths.h"
 
-namespace keldo {
+namespace keldo
+{
 
 static QString WithProExtension(const QString &arg)
 {

@@ -4,11 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldo {
+namespace keldo
+{
 
 struct TCommandLine {
-    QString projectFile;  // as given (case kept), ".PRO" appended when it has no extension
-    QChar option;         // upper-case option letter, or null
+    QString projectFile; // as given (case kept), ".PRO" appended when it has no extension
+    QChar option; // upper-case option letter, or null
 };
 
 // Looks at the first two arguments (program name excluded). Options and the ".PRO" rule

@@ -10,7 +10,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-namespace keldo {
+namespace keldo
+{
 
 TGlobals &G()
 {
@@ -87,7 +88,7 @@ static QString EnsureDir(const QString &home, const QString &name)
     if (!existing.isEmpty() && QFileInfo(existing).isDir())
         return WithTrailingSep(existing);
     const QString created = home + name.toUpper();
-    QDir().mkpath(created);  // not reported when it fails
+    QDir().mkpath(created); // not reported when it fails
     return WithTrailingSep(QFileInfo(created).isDir() ? created : home + name);
 }
 

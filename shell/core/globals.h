@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace keldo {
+namespace keldo
+{
 
 // Capacities of the stored texts; a longer value is cut when stored. Directory paths get
 // the platform's path length instead of 80 characters: a cut directory names another place.
@@ -12,15 +13,15 @@ constexpr int kNameCap = 80;
 constexpr int kPathCap = 4096;
 
 struct TGlobals {
-    QString exepath;     // program home, trailing separator
-    QString configpath;  // exepath + "configs/"
-    QString pluginpath;  // exepath + "plugins/"
-    QString configfile;  // current configuration file name, no directory
-    QString projtpath;   // current project directory, trailing separator
-    QString projname;    // main file without extension; empty: no project open
-    QString projext;     // main file extension with its dot
-    QString proj2name;   // second project file (include scan)
-    QString defext;      // configuration's default extension (3 characters)
+    QString exepath; // program home, trailing separator
+    QString configpath; // exepath + "configs/"
+    QString pluginpath; // exepath + "plugins/"
+    QString configfile; // current configuration file name, no directory
+    QString projtpath; // current project directory, trailing separator
+    QString projname; // main file without extension; empty: no project open
+    QString projext; // main file extension with its dot
+    QString proj2name; // second project file (include scan)
+    QString defext; // configuration's default extension (3 characters)
     QString treeStrings[6];
     QString cancelDelims[6];
     int messageLimit = 100;

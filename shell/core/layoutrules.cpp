@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <numeric>
 
-namespace keldo::layout {
+namespace keldo::layout
+{
 
 int TraySnap(int height)
 {
@@ -63,8 +64,8 @@ bool IndicatorActive(bool traysAvailable, bool treeInTray, int messageCount)
     return traysAvailable && (treeInTray || messageCount > 0);
 }
 
-TIndicatorColor IndicatorColor(bool traysAvailable, bool treeInTray, int messageCount,
-                               int trayHeight)
+TIndicatorColor IndicatorColor(
+    bool traysAvailable, bool treeInTray, int messageCount, int trayHeight)
 {
     if (!IndicatorActive(traysAvailable, treeInTray, messageCount))
         return TIndicatorColor::ButtonFace;
@@ -91,16 +92,17 @@ std::optional<TBarEdge> DropEdgeAt(const QRect &area, const QPoint &p, int zone)
     if (area.isEmpty())
         return std::nullopt;
     // Outside the area a point is at distance 0 (or less) of the edge it passed.
-    const struct { TBarEdge edge; int distance; } d[] = {
-        {TBarEdge::Top, p.y() - area.top()},
-        {TBarEdge::Left, p.x() - area.left()},
-        {TBarEdge::Right, area.right() - p.x()},
-        {TBarEdge::Bottom, area.bottom() - p.y()},
+    const struct {
+        TBarEdge edge;
+        int distance;
+    } d[] = {
+        { TBarEdge::Top, p.y() - area.top() },
+        { TBarEdge::Left, p.x() - area.left() },
+        { TBarEdge::Right, area.right() - p.x() },
+        { TBarEdge::Bottom, area.bottom() - p.y() },
     };
     const auto *best = std::min_element(std::begin(d), std::end(d),
-                                        [](const auto &a, const auto &b) {
-                                            return a.distance < b.distance;
-                                        });
+        [](const auto &a, const auto &b) { return a.distance < b.distance; });
     if (best->distance > zone)
         return std::nullopt;
     return best->edge;

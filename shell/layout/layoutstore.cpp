@@ -6,15 +6,17 @@
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
 
-namespace keldo {
-
-namespace {
-const QString kPanels = QStringLiteral("Panels");
-
-QString BarKey(int n)
+namespace keldo
 {
-    return QStringLiteral("SB%1").arg(n);
-}
+
+namespace
+{
+    const QString kPanels = QStringLiteral("Panels");
+
+    QString BarKey(int n)
+    {
+        return QStringLiteral("SB%1").arg(n);
+    }
 } // namespace
 
 QString SpeedBarSection(const QString &barName, const QString &formClass)
@@ -34,7 +36,7 @@ void WriteSpeedBarLayout(TProfileFile &ini, const QString &section, const TSpeed
     for (int i = 0; i < layout.buttons.size(); ++i) {
         const TButtonPlace &b = layout.buttons[i];
         ini.WriteString(section, QStringLiteral("Button%1").arg(i + 1),
-                        QStringLiteral("%1,%2,%3").arg(b.name).arg(b.left).arg(b.top));
+            QStringLiteral("%1,%2,%3").arg(b.name).arg(b.left).arg(b.top));
     }
 }
 
@@ -49,9 +51,9 @@ std::optional<TSpeedBarLayout> ReadSpeedBarLayout(const TProfileFile &ini, const
         return std::nullopt;
     const int position = ini.ReadInteger(section, QStringLiteral("Position"), 0);
     // A bar never sits at the bottom; an unknown value is the top.
-    l.position = position == int(TBarEdge::Left)    ? TBarEdge::Left
-                 : position == int(TBarEdge::Right) ? TBarEdge::Right
-                                                    : TBarEdge::Top;
+    l.position = position == int(TBarEdge::Left) ? TBarEdge::Left
+        : position == int(TBarEdge::Right)       ? TBarEdge::Right
+                                                 : TBarEdge::Top;
     l.width = ini.ReadInteger(section, QStringLiteral("Width"), 0);
     l.btnWidth = ini.ReadInteger(section, QStringLiteral("BtnWidth"), 0);
     l.btnHeight = ini.ReadInteger(section, QStringLiteral("BtnHeight"), 0);
@@ -82,15 +84,15 @@ TPanelSwitches ReadPanelSwitches(const TProfileFile &ini)
 }
 
 void SavePanels(TProfileFile &ini, int n, const TSpeedBar &bar, bool treeInTray, bool barInPage,
-                const QString &formClass)
+    const QString &formClass)
 {
     ini.WriteBool(kPanels, QStringLiteral("Tree"), treeInTray);
     ini.WriteBool(kPanels, BarKey(n), barInPage);
     WriteSpeedBarLayout(ini, SpeedBarSection(bar.objectName(), formClass), bar.Layout());
 }
 
-std::optional<TSpeedBarLayout> RestoreSpeedBar(const TProfileFile &ini, TSpeedBar &bar,
-                                               const QString &formClass)
+std::optional<TSpeedBarLayout> RestoreSpeedBar(
+    const TProfileFile &ini, TSpeedBar &bar, const QString &formClass)
 {
     auto l = ReadSpeedBarLayout(ini, SpeedBarSection(bar.objectName(), formClass));
     if (l)

@@ -10,43 +10,47 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 
-namespace keldo {
+namespace keldo
+{
 
 using namespace layout;
 
-namespace {
-Qt::ToolBarArea AreaOf(TBarEdge edge)
+namespace
 {
-    switch (edge) {
-    case TBarEdge::Left:
-        return Qt::LeftToolBarArea;
-    case TBarEdge::Right:
-        return Qt::RightToolBarArea;
-    case TBarEdge::Bottom:
-        return Qt::BottomToolBarArea;
-    case TBarEdge::Top:
-        break;
+    Qt::ToolBarArea AreaOf(TBarEdge edge)
+    {
+        switch (edge) {
+        case TBarEdge::Left:
+            return Qt::LeftToolBarArea;
+        case TBarEdge::Right:
+            return Qt::RightToolBarArea;
+        case TBarEdge::Bottom:
+            return Qt::BottomToolBarArea;
+        case TBarEdge::Top:
+            break;
+        }
+        return Qt::TopToolBarArea;
     }
-    return Qt::TopToolBarArea;
-}
 
-TBarEdge EdgeOf(Qt::ToolBarArea area)
-{
-    switch (area) {
-    case Qt::LeftToolBarArea:
-        return TBarEdge::Left;
-    case Qt::RightToolBarArea:
-        return TBarEdge::Right;
-    case Qt::BottomToolBarArea:
-        return TBarEdge::Bottom;
-    default:
-        return TBarEdge::Top;
+    TBarEdge EdgeOf(Qt::ToolBarArea area)
+    {
+        switch (area) {
+        case Qt::LeftToolBarArea:
+            return TBarEdge::Left;
+        case Qt::RightToolBarArea:
+            return TBarEdge::Right;
+        case Qt::BottomToolBarArea:
+            return TBarEdge::Bottom;
+        default:
+            return TBarEdge::Top;
+        }
     }
-}
 } // namespace
 
 TBarDocking::TBarDocking(QMainWindow *host, TPanelManager *strip, QObject *parent)
-    : QObject(parent ? parent : host), m_host(host), m_strip(strip)
+    : QObject(parent ? parent : host)
+    , m_host(host)
+    , m_strip(strip)
 {
 }
 
@@ -63,10 +67,9 @@ void TBarDocking::AddBar(int n, TSpeedBar *bar, TMPanel *page)
     bar->SetEdge(TBarEdge::Top);
     bar->show();
     bar->installEventFilter(this);
-    connect(bar, &TSpeedBar::gripDragging, this,
-            [this, n](const QPoint &p) { GripDragging(n, p); });
-    connect(bar, &TSpeedBar::gripDropped, this,
-            [this, n](const QPoint &p) { GripDropped(n, p); });
+    connect(
+        bar, &TSpeedBar::gripDragging, this, [this, n](const QPoint &p) { GripDragging(n, p); });
+    connect(bar, &TSpeedBar::gripDropped, this, [this, n](const QPoint &p) { GripDropped(n, p); });
 }
 
 TSpeedBar *TBarDocking::Bar(int n) const
@@ -206,9 +209,9 @@ void TBarDocking::Place(int n, bool inPage, TBarEdge edgeWhenOut)
     if (edge == TBarEdge::Bottom)
         edge = TBarEdge::Top;
     if (!inPage && edge == TBarEdge::Top)
-        edge = TBarEdge::Left;  // "not in its page" with a top position: the left edge
+        edge = TBarEdge::Left; // "not in its page" with a top position: the left edge
     if (PageFloats(n) && edge != TBarEdge::Top)
-        return;                 // a floating page keeps its bar
+        return; // a floating page keeps its bar
     MoveBar(n, edge);
     ApplyPageState(n);
 }
@@ -300,8 +303,8 @@ bool TBarDocking::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         if (const int n = BarNumber(watched); n > 0 && Bar(n) == watched) {
             const QPoint pos = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
-            QMetaObject::invokeMethod(this, [this, n, pos] { CheckAreaAfterDrag(n, pos); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, n, pos] { CheckAreaAfterDrag(n, pos); }, Qt::QueuedConnection);
         }
     }
     return QObject::eventFilter(watched, event);

@@ -12,7 +12,8 @@ class QMainWindow;
 class QRubberBand;
 class TMPanel;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSpeedBar;
 
@@ -30,9 +31,9 @@ public:
     void AddBar(int n, TSpeedBar *bar, TMPanel *page);
     TSpeedBar *Bar(int n) const;
     TMPanel *Page(int n) const;
-    int BarNumber(const QObject *barOrPage) const;  // 0 when it is none of them
+    int BarNumber(const QObject *barOrPage) const; // 0 when it is none of them
 
-    bool InPage(int n) const;      // the page holds its bar ([Panels] SBn)
+    bool InPage(int n) const; // the page holds its bar ([Panels] SBn)
     bool PageFloats(int n) const;
     TBarEdge Edge(int n) const;
 
@@ -64,12 +65,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void MoveBar(int n, TBarEdge edge);   // the widget move only
+    void MoveBar(int n, TBarEdge edge); // the widget move only
     void ApplyPageState(int n);
     void GripDragging(int n, const QPoint &globalPos);
     void GripDropped(int n, const QPoint &globalPos);
     void CheckAreaAfterDrag(int n, const QPoint &releasePos);
-    QRect DropArea() const;               // the host's client rectangle, global
+    QRect DropArea() const; // the host's client rectangle, global
 
     QPointer<QMainWindow> m_host;
     QPointer<TPanelManager> m_strip;

@@ -6,7 +6,8 @@
 
 class QWidget;
 
-namespace keldo {
+namespace keldo
+{
 
 // The theme icon themeName; when the theme has none, a glyph of the first letters of text
 // drawn at any size the button asks for.

@@ -7,63 +7,71 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
-namespace keldo {
-
-namespace {
-
-class TGripAccessible final : public QAccessibleWidget
+namespace keldo
 {
-public:
-    explicit TGripAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Grip) {}
-};
 
-class TIndicatorAccessible final : public QAccessibleWidget
+namespace
 {
-public:
-    explicit TIndicatorAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Button) {}
 
-    QString text(QAccessible::Text t) const override
+    class TGripAccessible final : public QAccessibleWidget
     {
-        auto *ind = static_cast<TTrayIndicator *>(widget());
-        if (t == QAccessible::Value || t == QAccessible::Description)
-            return ind->StateText();
-        return QAccessibleWidget::text(t);
-    }
+    public:
+        explicit TGripAccessible(QWidget *w)
+            : QAccessibleWidget(w, QAccessible::Grip)
+        {
+        }
+    };
 
-    QAccessible::State state() const override
+    class TIndicatorAccessible final : public QAccessibleWidget
     {
-        QAccessible::State s = QAccessibleWidget::state();
-        auto *ind = static_cast<TTrayIndicator *>(widget());
-        s.disabled = !ind->Active();
-        s.pressed = ind->TrayIsOpen();
-        return s;
-    }
+    public:
+        explicit TIndicatorAccessible(QWidget *w)
+            : QAccessibleWidget(w, QAccessible::Button)
+        {
+        }
 
-    QStringList actionNames() const override
+        QString text(QAccessible::Text t) const override
+        {
+            auto *ind = static_cast<TTrayIndicator *>(widget());
+            if (t == QAccessible::Value || t == QAccessible::Description)
+                return ind->StateText();
+            return QAccessibleWidget::text(t);
+        }
+
+        QAccessible::State state() const override
+        {
+            QAccessible::State s = QAccessibleWidget::state();
+            auto *ind = static_cast<TTrayIndicator *>(widget());
+            s.disabled = !ind->Active();
+            s.pressed = ind->TrayIsOpen();
+            return s;
+        }
+
+        QStringList actionNames() const override
+        {
+            return QStringList { pressAction() } + QAccessibleWidget::actionNames();
+        }
+
+        void doAction(const QString &name) override
+        {
+            if (name == pressAction())
+                static_cast<TTrayIndicator *>(widget())->Click();
+            else
+                QAccessibleWidget::doAction(name);
+        }
+    };
+
+    QAccessibleInterface *Factory(const QString &className, QObject *object)
     {
-        return QStringList{pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &name) override
-    {
-        if (name == pressAction())
-            static_cast<TTrayIndicator *>(widget())->Click();
-        else
-            QAccessibleWidget::doAction(name);
-    }
-};
-
-QAccessibleInterface *Factory(const QString &className, QObject *object)
-{
-    if (!object || !object->isWidgetType())
+        if (!object || !object->isWidgetType())
+            return nullptr;
+        auto *w = static_cast<QWidget *>(object);
+        if (className == QLatin1String("keldo::TBarGrip"))
+            return new TGripAccessible(w);
+        if (className == QLatin1String("keldo::TTrayIndicator"))
+            return new TIndicatorAccessible(w);
         return nullptr;
-    auto *w = static_cast<QWidget *>(object);
-    if (className == QLatin1String("keldo::TBarGrip"))
-        return new TGripAccessible(w);
-    if (className == QLatin1String("keldo::TTrayIndicator"))
-        return new TIndicatorAccessible(w);
-    return nullptr;
-}
+    }
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // Accessibility of the layout's painted widgets: the bar grip and the tray indicator.
 #pragma once
 
-namespace keldo {
+namespace keldo
+{
 
 // Installs the interface factory once; every constructor of those widgets calls it.
 void InstallLayoutAccessibility();

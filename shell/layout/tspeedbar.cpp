@@ -2,8 +2,8 @@
 #include "shell/layout/tspeedbar.h"
 
 #include "shell/layout/tbuttonicon.h"
-#include "shell/layout/tspeedbarcustomize.h"
 #include "shell/layout/tlayoutaccessible.h"
+#include "shell/layout/tspeedbarcustomize.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,26 +15,32 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace keldo {
-
-namespace {
-
-// The bar's button offset as the tool bar's item margin; everything else is the desktop's.
-class TBarStyle final : public QProxyStyle
+namespace keldo
 {
-public:
-    explicit TBarStyle(int offset) : QProxyStyle(nullptr), m_offset(offset) {}
-    int pixelMetric(PixelMetric metric, const QStyleOption *option,
-                    const QWidget *widget) const override
-    {
-        if (metric == PM_ToolBarItemMargin)
-            return m_offset;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
 
-private:
-    int m_offset;
-};
+namespace
+{
+
+    // The bar's button offset as the tool bar's item margin; everything else is the desktop's.
+    class TBarStyle final : public QProxyStyle
+    {
+    public:
+        explicit TBarStyle(int offset)
+            : QProxyStyle(nullptr)
+            , m_offset(offset)
+        {
+        }
+        int pixelMetric(
+            PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+        {
+            if (metric == PM_ToolBarItemMargin)
+                return m_offset;
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+
+    private:
+        int m_offset;
+    };
 
 } // namespace
 
@@ -43,7 +49,9 @@ class TBarGrip final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TBarGrip(TSpeedBar *bar) : QWidget(bar), m_bar(bar)
+    explicit TBarGrip(TSpeedBar *bar)
+        : QWidget(bar)
+        , m_bar(bar)
     {
         setObjectName(QStringLiteral("Grip"));
         setAccessibleName(QStringLiteral("Move ") + bar->windowTitle() + QStringLiteral(" bar"));
@@ -55,7 +63,7 @@ public:
     QSize sizeHint() const override
     {
         const int e = style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, this);
-        return {std::max(6, e), ButtonIconExtent(this)};
+        return { std::max(6, e), ButtonIconExtent(this) };
     }
 
 protected:
@@ -110,7 +118,8 @@ private:
 };
 
 TSpeedBar::TSpeedBar(const QString &name, const QString &title, int buttonOffset, QWidget *parent)
-    : QToolBar(title, parent), m_offset(buttonOffset)
+    : QToolBar(title, parent)
+    , m_offset(buttonOffset)
 {
     InstallLayoutAccessibility();
     setObjectName(name);
@@ -158,8 +167,8 @@ int TSpeedBar::SectionIndex(const QString &caption) const
     return -1;
 }
 
-QAction *TSpeedBar::AddButton(int section, QAction *action, const QString &iconName, bool hidden,
-                              const QString &glyphText)
+QAction *TSpeedBar::AddButton(
+    int section, QAction *action, const QString &iconName, bool hidden, const QString &glyphText)
 {
     if (!action || section < 0 || section >= m_sections.size())
         return nullptr;
@@ -174,8 +183,8 @@ QAction *TSpeedBar::AddButton(int section, QAction *action, const QString &iconN
     return action;
 }
 
-QAction *TSpeedBar::AddButton(int section, const QString &name, const QString &caption,
-                              const QString &iconName, bool hidden)
+QAction *TSpeedBar::AddButton(
+    int section, const QString &name, const QString &caption, const QString &iconName, bool hidden)
 {
     if (section < 0 || section >= m_sections.size())
         return nullptr;
@@ -295,11 +304,11 @@ void TSpeedBar::Rebuild()
         return;
     m_rebuilding = true;
     Prune();
-    QList<QAction *> wanted{m_gripAction};
+    QList<QAction *> wanted { m_gripAction };
     bool anyBefore = false;
     for (Section &s : m_sections) {
         const bool anyHere = std::any_of(s.buttons.begin(), s.buttons.end(),
-                                         [](const QPointer<QAction> &a) { return a->isVisible(); });
+            [](const QPointer<QAction> &a) { return a->isVisible(); });
         s.separator->setVisible(anyBefore && anyHere);
         wanted << s.separator;
         for (const QPointer<QAction> &a : s.buttons)

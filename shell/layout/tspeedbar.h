@@ -11,7 +11,8 @@
 
 class QAction;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSpeedBarCustomize;
 class TBarGrip;
@@ -22,12 +23,12 @@ class TSpeedBar : public QToolBar
 public:
     // name: the object name that also names the layout section ("SB1"); title: the bar's
     // caption ("Main"). buttonOffset: the gap between the bar's edge and its buttons.
-    TSpeedBar(const QString &name, const QString &title, int buttonOffset,
-              QWidget *parent = nullptr);
+    TSpeedBar(
+        const QString &name, const QString &title, int buttonOffset, QWidget *parent = nullptr);
     ~TSpeedBar() override;
 
     // ---- sections and buttons ----
-    int AddSection(const QString &caption);        // its index
+    int AddSection(const QString &caption); // its index
     int SectionCount() const { return int(m_sections.size()); }
     QString SectionCaption(int section) const;
     int SectionIndex(const QString &caption) const; // -1 when there is none
@@ -35,14 +36,14 @@ public:
     // becomes its text (the caption); an icon from the theme name, or a glyph of glyphText
     // (the caption when empty) when the theme has none or the action has no icon yet.
     QAction *AddButton(int section, QAction *action, const QString &iconName = {},
-                       bool hidden = false, const QString &glyphText = {});
+        bool hidden = false, const QString &glyphText = {});
     // A new action owned by the bar.
     QAction *AddButton(int section, const QString &name, const QString &caption,
-                       const QString &iconName, bool hidden = false);
+        const QString &iconName, bool hidden = false);
     // Takes every button out of a section (actions the bar made are deleted).
     void ClearSection(int section);
-    QList<QAction *> SectionButtons(int section) const;  // in order, hidden ones too
-    QList<QAction *> Buttons() const;                     // all, section by section
+    QList<QAction *> SectionButtons(int section) const; // in order, hidden ones too
+    QList<QAction *> Buttons() const; // all, section by section
     QAction *Button(const QString &name) const;
     int SectionOf(const QAction *action) const;
 
@@ -53,11 +54,11 @@ public:
     void SetSectionOrder(int section, const QList<QAction *> &order);
 
     int ButtonOffset() const { return m_offset; }
-    QSize ButtonSize() const;  // the size a button takes in the bar
+    QSize ButtonSize() const; // the size a button takes in the bar
 
     // ---- layout ----
     TBarEdge Edge() const { return m_edge; }
-    void SetEdge(TBarEdge edge) { m_edge = edge; }  // kept by the docking
+    void SetEdge(TBarEdge edge) { m_edge = edge; } // kept by the docking
     // The shown buttons with the places they take in the bar, and the bar's size.
     TSpeedBarLayout Layout() const;
     // Shows exactly the listed buttons, in the order of their places; names the bar does
@@ -97,7 +98,7 @@ private:
     void Prune();
 
     QList<Section> m_sections;
-    QList<QPointer<QAction>> m_owned;   // actions the bar made
+    QList<QPointer<QAction>> m_owned; // actions the bar made
     TBarGrip *m_grip = nullptr;
     QAction *m_gripAction = nullptr;
     QPointer<TSpeedBarCustomize> m_customize;

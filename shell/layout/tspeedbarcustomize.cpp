@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
 TSpeedBarCustomize::TSpeedBarCustomize(TSpeedBar *bar)
-    : QDialog(bar->window()), m_bar(bar)
+    : QDialog(bar->window())
+    , m_bar(bar)
 {
     setObjectName(QStringLiteral("SpeedBarCustomize"));
     setWindowTitle(QStringLiteral("Customize ") + bar->windowTitle() + QStringLiteral(" Panel"));
@@ -63,8 +65,8 @@ TSpeedBarCustomize::TSpeedBarCustomize(TSpeedBar *bar)
     connect(m_close, &QPushButton::clicked, this, &QDialog::close);
     connect(this, &QDialog::finished, this, &TSpeedBarCustomize::Finish);
     Refill();
-    resize(sizeHint().expandedTo(QSize(fontMetrics().averageCharWidth() * 60,
-                                       fontMetrics().height() * 18)));
+    resize(sizeHint().expandedTo(
+        QSize(fontMetrics().averageCharWidth() * 60, fontMetrics().height() * 18)));
 }
 
 TSpeedBarCustomize::~TSpeedBarCustomize() = default;

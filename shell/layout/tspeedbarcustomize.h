@@ -8,7 +8,8 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 
-namespace keldo {
+namespace keldo
+{
 
 class TSpeedBar;
 

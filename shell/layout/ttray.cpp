@@ -16,13 +16,15 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
 using namespace layout;
 
 // ---------------------------------------------------------------- TTreeStrip
 
-TTreeStrip::TTreeStrip(QWidget *parent) : QAbstractButton(parent)
+TTreeStrip::TTreeStrip(QWidget *parent)
+    : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("Panel3"));
     setToolTip(QStringLiteral("Open/Close Tree"));
@@ -43,15 +45,15 @@ void TTreeStrip::SetTreeOpen(bool open)
 
 QSize TTreeStrip::sizeHint() const
 {
-    return {TreeStripWidth, TreeStripWidth * 4};
+    return { TreeStripWidth, TreeStripWidth * 4 };
 }
 
 void TTreeStrip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const QColor navy(0, 0, 128);
-    p.fillRect(rect(), underMouse() ? palette().color(QPalette::Midlight)
-                                    : palette().color(QPalette::Button));
+    p.fillRect(rect(),
+        underMouse() ? palette().color(QPalette::Midlight) : palette().color(QPalette::Button));
     p.setPen(palette().color(QPalette::Mid));
     p.drawLine(rect().topRight(), rect().bottomRight());
     // A small arrow that points where a click sends the tree.
@@ -70,7 +72,9 @@ void TTreeStrip::paintEvent(QPaintEvent *)
 
 // ---------------------------------------------------------------- TTrayIndicator
 
-TTrayIndicator::TTrayIndicator(TTray *tray, QWidget *parent) : QWidget(parent), m_tray(tray)
+TTrayIndicator::TTrayIndicator(TTray *tray, QWidget *parent)
+    : QWidget(parent)
+    , m_tray(tray)
 {
     InstallLayoutAccessibility();
     setObjectName(QStringLiteral("TrayIndicator"));
@@ -81,8 +85,9 @@ TTrayIndicator::TTrayIndicator(TTray *tray, QWidget *parent) : QWidget(parent), 
 
 bool TTrayIndicator::Active() const
 {
-    return m_tray && IndicatorActive(m_tray->TraysAvailable(), m_tray->TreeInTray(),
-                                     m_tray->MessBox()->count());
+    return m_tray
+        && IndicatorActive(
+            m_tray->TraysAvailable(), m_tray->TreeInTray(), m_tray->MessBox()->count());
 }
 
 bool TTrayIndicator::TrayIsOpen() const
@@ -95,7 +100,7 @@ QColor TTrayIndicator::FaceColor() const
     if (!m_tray)
         return palette().color(QPalette::Button);
     switch (IndicatorColor(m_tray->TraysAvailable(), m_tray->TreeInTray(),
-                           m_tray->MessBox()->count(), m_tray->TrayHeight())) {
+        m_tray->MessBox()->count(), m_tray->TrayHeight())) {
     case TIndicatorColor::Red:
         return Qt::red;
     case TIndicatorColor::Blue:
@@ -121,7 +126,7 @@ void TTrayIndicator::Click()
 
 QSize TTrayIndicator::sizeHint() const
 {
-    return {std::max(IndicatorWidth, fontMetrics().height() + 4), fontMetrics().height() + 4};
+    return { std::max(IndicatorWidth, fontMetrics().height() + 4), fontMetrics().height() + 4 };
 }
 
 void TTrayIndicator::paintEvent(QPaintEvent *)
@@ -147,17 +152,19 @@ void TTrayIndicator::mousePressEvent(QMouseEvent *event)
 
 // ---------------------------------------------------------------- TTray
 
-namespace {
-// Panel1 may shrink to nothing: the tray splitter decides its height.
-class TTrayPanel final : public QFrame
+namespace
 {
-public:
-    using QFrame::QFrame;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-};
+    // Panel1 may shrink to nothing: the tray splitter decides its height.
+    class TTrayPanel final : public QFrame
+    {
+    public:
+        using QFrame::QFrame;
+        QSize minimumSizeHint() const override { return { 0, 0 }; }
+    };
 } // namespace
 
-TTray::TTray(QWidget *parent) : QWidget(parent)
+TTray::TTray(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Tray"));
     auto *outer = new QVBoxLayout(this);
@@ -230,9 +237,9 @@ TTray::TTray(QWidget *parent) : QWidget(parent)
 
     connect(m_split1, &QSplitter::splitterMoved, this, [this] { TraySplitterMoved(); });
     connect(m_split2, &QSplitter::splitterMoved, this,
-            [this](int pos, int) { TreeSplitterMoved(pos); });
-    connect(m_side, &QSplitter::splitterMoved, this,
-            [this](int pos, int) { TreeSplitterMoved(pos); });
+        [this](int pos, int) { TreeSplitterMoved(pos); });
+    connect(
+        m_side, &QSplitter::splitterMoved, this, [this](int pos, int) { TreeSplitterMoved(pos); });
     connect(m_panel3, &QAbstractButton::clicked, this, &TTray::Panel3Click);
     connect(m_messBox->model(), &QAbstractItemModel::rowsInserted, this, &TTray::Changed);
     connect(m_messBox->model(), &QAbstractItemModel::rowsRemoved, this, &TTray::Changed);
@@ -251,7 +258,7 @@ TTray::~TTray()
 void TTray::BuildPopups()
 {
     auto add = [this](QMenu *menu, const char *name, const char *caption,
-                      void (TTray::*handler)() = nullptr) {
+                   void (TTray::*handler)() = nullptr) {
         QAction *a = menu->addAction(QString::fromLatin1(caption));
         a->setObjectName(QString::fromLatin1(name));
         if (handler)
@@ -283,16 +290,15 @@ void TTray::BuildPopups()
 
     m_tv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tv, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { m_treePop->popup(m_tv->viewport()->mapToGlobal(p)); });
+        [this](const QPoint &p) { m_treePop->popup(m_tv->viewport()->mapToGlobal(p)); });
     m_messBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_messBox, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
-        m_messagePop->popup(m_messBox->viewport()->mapToGlobal(p));
-    });
+    connect(m_messBox, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &p) { m_messagePop->popup(m_messBox->viewport()->mapToGlobal(p)); });
 }
 
 QAction *TTray::PopAction(const QString &name) const
 {
-    for (QMenu *m : {m_treePop, m_messagePop})
+    for (QMenu *m : { m_treePop, m_messagePop })
         for (QAction *a : m->actions())
             if (a->objectName() == name)
                 return a;
@@ -350,7 +356,7 @@ void TTray::SetTrayHeight(int h)
     const QList<int> s = m_split1->sizes();
     const int total = s.value(0) + s.value(1);
     h = std::clamp(h, 0, std::max(0, total));
-    m_split1->setSizes({total - h, h});
+    m_split1->setSizes({ total - h, h });
     Changed();
 }
 
@@ -382,8 +388,8 @@ int TTray::MessageItemHeight() const
 
 int TTray::TabMargin(const QList<int> &leftBarWidths) const
 {
-    return layout::TabMargin(leftBarWidths, m_treeInTray, TreeWidth(),
-                             m_treeSplitterShown ? SplitterWidth : 0);
+    return layout::TabMargin(
+        leftBarWidths, m_treeInTray, TreeWidth(), m_treeSplitterShown ? SplitterWidth : 0);
 }
 
 void TTray::SetTreeWidth(int w)
@@ -393,16 +399,16 @@ void TTray::SetTreeWidth(int w)
     const int total = sizes.value(0) + sizes.value(1);
     w = std::max(TreeStripWidth, w);
     if (total <= 0) {
-        s->setSizes({w, 1});  // not laid out yet: taken as proportions, fixed at the next layout
+        s->setSizes({ w, 1 }); // not laid out yet: taken as proportions, fixed at the next layout
         return;
     }
-    s->setSizes({w, std::max(0, total - w)});
+    s->setSizes({ w, std::max(0, total - w) });
 }
 
 void TTray::ShowTreeSplitter(bool shown)
 {
     m_treeSplitterShown = shown;
-    for (QSplitter *s : {m_split2, m_side}) {
+    for (QSplitter *s : { m_split2, m_side }) {
         const bool holds = m_panel2->parentWidget() == s;
         s->setHandleWidth(shown || !holds ? SplitterWidth : 0);
         if (QSplitterHandle *h = s->handle(1)) {
@@ -456,8 +462,8 @@ void TTray::WinTree()
 
 void TTray::WinMess()
 {
-    const int h = WinMessHeight(TrayHeight(), m_messBox->count(), MessageItemHeight(),
-                                FreeHeight());
+    const int h
+        = WinMessHeight(TrayHeight(), m_messBox->count(), MessageItemHeight(), FreeHeight());
     if (h != TrayHeight())
         SetTrayHeight(h);
     Changed();
@@ -555,11 +561,14 @@ bool TTray::eventFilter(QObject *watched, QEvent *event)
         const int h = TrayHeight();
         if (h > 0 && TraySnap(h) == 0) {
             m_snapQueued = true;
-            QMetaObject::invokeMethod(this, [this] {
-                m_snapQueued = false;
-                if (TraySnap(TrayHeight()) == 0 && TrayHeight() > 0)
-                    SetTrayHeight(0);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_snapQueued = false;
+                    if (TraySnap(TrayHeight()) == 0 && TrayHeight() > 0)
+                        SetTrayHeight(0);
+                },
+                Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);

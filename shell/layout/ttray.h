@@ -14,7 +14,8 @@ class QMenu;
 class QSplitter;
 class QTreeWidget;
 
-namespace keldo {
+namespace keldo
+{
 
 class TTray;
 
@@ -43,11 +44,11 @@ class TTrayIndicator : public QWidget
     Q_OBJECT
 public:
     explicit TTrayIndicator(TTray *tray, QWidget *parent = nullptr);
-    QColor FaceColor() const;  // what it paints now
+    QColor FaceColor() const; // what it paints now
     bool Active() const;
     bool TrayIsOpen() const;
     QString StateText() const;
-    void Click();              // as a press on it
+    void Click(); // as a press on it
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -73,9 +74,9 @@ public:
     void SetFreeHeightSource(std::function<int()> source) { m_freeHeight = std::move(source); }
     int FreeHeight() const;
 
-    QSplitter *TraySplitter() const { return m_split1; }   // RxSplitter1
-    QSplitter *TreeSplitter() const;                        // the one that holds the tree now
-    QSplitter *SideHost() const { return m_side; }          // the tree's place at the side
+    QSplitter *TraySplitter() const { return m_split1; } // RxSplitter1
+    QSplitter *TreeSplitter() const; // the one that holds the tree now
+    QSplitter *SideHost() const { return m_side; } // the tree's place at the side
     QFrame *Panel1() const { return m_panel1; }
     QWidget *Panel2() const { return m_panel2; }
     TTreeStrip *Panel3() const { return m_panel3; }
@@ -90,9 +91,9 @@ public:
 
     // ---- state ----
     bool TreeInTray() const { return m_treeInTray; }
-    void SetTreeInTray(bool inTray);     // then PlaceTreePanel
+    void SetTreeInTray(bool inTray); // then PlaceTreePanel
     bool TraysAvailable() const { return m_available; }
-    void SetTraysAvailable(bool on);     // also enables the tray splitter
+    void SetTraysAvailable(bool on); // also enables the tray splitter
     int TrayHeight() const;
     void SetTrayHeight(int h);
     bool TrayOpen() const;
@@ -116,16 +117,16 @@ public:
     void TreeinTray1Click();
     void ExpandAll1Click();
     void CollapseAll1Click();
-    void IndicatorClick();   // SBMouseDown on panel 0
+    void IndicatorClick(); // SBMouseDown on panel 0
     // At FormCreate: the tree closed to its strip, its splitter hidden, the tray shut.
     void Narrow();
 
 signals:
-    void stateChanged();                 // the indicator and the status bar repaint
-    void trayClosed();                   // WinCloseTray ran: bring the active document forward
-    void treePlaced(bool inTray);        // check "Tree in Tray", enable "Close Tree", margins
+    void stateChanged(); // the indicator and the status bar repaint
+    void trayClosed(); // WinCloseTray ran: bring the active document forward
+    void treePlaced(bool inTray); // check "Tree in Tray", enable "Close Tree", margins
     void treeInTrayToggled(bool inTray); // TreeinTray1Click: SavePanels(1)
-    void treeSplitterMoved();            // RxSplitter2PosChanged ran (AdjustTabMargin)
+    void treeSplitterMoved(); // RxSplitter2PosChanged ran (AdjustTabMargin)
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -140,11 +141,11 @@ private:
     void BuildPopups();
     void Changed();
 
-    QSplitter *m_split1 = nullptr;   // tray splitter
+    QSplitter *m_split1 = nullptr; // tray splitter
     QWidget *m_upper = nullptr;
-    QSplitter *m_side = nullptr;     // tree at the side | client
+    QSplitter *m_side = nullptr; // tree at the side | client
     QFrame *m_panel1 = nullptr;
-    QSplitter *m_split2 = nullptr;   // tree splitter in the tray
+    QSplitter *m_split2 = nullptr; // tree splitter in the tray
     QWidget *m_panel2 = nullptr;
     TTreeStrip *m_panel3 = nullptr;
     QTreeWidget *m_tv = nullptr;

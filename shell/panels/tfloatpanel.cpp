@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 TFloatPanel::TFloatPanel(TMPanel *page)
-    : QWidget(page->window(), Qt::Tool | Qt::WindowStaysOnTopHint),
-      m_page(page),
-      m_strip(qobject_cast<TPanelManager *>(page->parentWidget()))
+    : QWidget(page->window(), Qt::Tool | Qt::WindowStaysOnTopHint)
+    , m_page(page)
+    , m_strip(qobject_cast<TPanelManager *>(page->parentWidget()))
 {
     setObjectName(QStringLiteral("FloatPanel"));
     setAttribute(Qt::WA_DeleteOnClose);

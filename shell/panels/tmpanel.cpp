@@ -10,9 +10,9 @@
 #include <algorithm>
 
 TMPanel::TMPanel(QWidget *parent)
-    : QFrame(parent),
-      m_tabColor(TPanelManager::FromTColor(16711680)),
-      m_tabHighColor(TPanelManager::FromTColor(16761024))
+    : QFrame(parent)
+    , m_tabColor(TPanelManager::FromTColor(16711680))
+    , m_tabHighColor(TPanelManager::FromTColor(16761024))
 {
     setFrameStyle(QFrame::NoFrame);
     setAutoFillBackground(true);

@@ -10,7 +10,8 @@
 #include <QPointer>
 #include <QWindow>
 
-namespace {
+namespace
+{
 
 QString PanelName(TPanelManager *strip, QWidget *panel)
 {
@@ -25,7 +26,11 @@ QString PanelName(TPanelManager *strip, QWidget *panel)
 class TPanelItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
-    TPanelItemAccessible(TPanelManager *strip, QWidget *panel) : m_strip(strip), m_panel(panel) {}
+    TPanelItemAccessible(TPanelManager *strip, QWidget *panel)
+        : m_strip(strip)
+        , m_panel(panel)
+    {
+    }
 
     bool isValid() const override
     {
@@ -61,14 +66,14 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString &) override {}
+    void setText(QAccessible::Text, const QString &) override { }
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect r = Folded() ? m_strip->TabPolygon(m_panel).boundingRect()
-                                 : m_strip->HandleRect(m_panel);
+        const QRect r
+            = Folded() ? m_strip->TabPolygon(m_panel).boundingRect() : m_strip->HandleRect(m_panel);
         return QRect(m_strip->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override
@@ -96,7 +101,7 @@ public:
             return static_cast<QAccessibleActionInterface *>(this);
         return nullptr;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList actionNames() const override { return { pressAction() }; }
     void doAction(const QString &actionName) override
     {
         if (actionName != pressAction() || !isValid())
@@ -119,7 +124,10 @@ private:
 class TPanelStripAccessible : public QAccessibleWidget
 {
 public:
-    explicit TPanelStripAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Pane) {}
+    explicit TPanelStripAccessible(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Pane)
+    {
+    }
     ~TPanelStripAccessible() override
     {
         for (QAccessible::Id id : std::as_const(m_items))
@@ -143,7 +151,8 @@ public:
             return nullptr;
         auto found = m_items.constFind(panel);
         if (found != m_items.cend()) {
-            auto *item = static_cast<TPanelItemAccessible *>(QAccessible::accessibleInterface(*found));
+            auto *item
+                = static_cast<TPanelItemAccessible *>(QAccessible::accessibleInterface(*found));
             if (item && item->Panel() == panel)
                 return item;
             // A new panel at the address of a deleted one.

@@ -7,13 +7,14 @@
 
 #include <QChildEvent>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QtDebug>
 #include <algorithm>
 #include <qdrawutil.h>
 
-TPanelManager::TPanelManager(QWidget *parent) : QFrame(parent)
+TPanelManager::TPanelManager(QWidget *parent)
+    : QFrame(parent)
 {
     InstallPanelStripAccessibility();
     setFrameStyle(QFrame::NoFrame);

@@ -1,4 +1,5 @@
-// The panel strip: child panels stacked with handles, folded into slanted tabs, dragged and floated.
+// The panel strip: child panels stacked with handles, folded into slanted tabs, dragged and
+// floated.
 #pragma once
 
 #include <QColor>
@@ -14,11 +15,11 @@ class TFloatPanel;
 
 // The Action of OnPanelAction. The "before" values may be refused through CanDo.
 enum pnlAction {
-    paShow = 0,   // before a folded child is unfolded
+    paShow = 0, // before a folded child is unfolded
     paHidden = 1, // after a child was folded
-    paHide = 2,   // before a visible child is folded
-    paShown = 3,  // after a child was unfolded
-    paFloat = 4,  // before a page is made floating
+    paHide = 2, // before a visible child is folded
+    paShown = 3, // after a child was unfolded
+    paFloat = 4, // before a page is made floating
     paFloated = 5, // after the floating window was created
     paDocked = 6, // after a floating page came back
 };
@@ -47,9 +48,9 @@ public:
     using PanelChangeHandler = std::function<void(QWidget *Panel)>;
 
     struct Entry {
-        int key = 0;   // the child's top when the table was built
+        int key = 0; // the child's top when the table was built
         int start = 0; // visible: top of its handle; folded: left of its tab (top row edge)
-        int end = 0;   // visible: bottom of its handle; folded: right of its tab
+        int end = 0; // visible: bottom of its handle; folded: right of its tab
         int index = 0; // index in Panels()
         bool folded = false;
         QPointer<QWidget> panel;
@@ -151,7 +152,7 @@ private:
     QHash<QWidget *, int> m_lastOrder; // stack position at the last layout
     QPointer<QWidget> m_hot;
     int m_handleRight = 0; // right edge of the handle column
-    int m_tabTop = 0;      // top of the tab row (the height when there is none)
+    int m_tabTop = 0; // top of the tab row (the height when there is none)
     int m_height = 0;
     QPoint m_pressPoint;
     QPointer<QWidget> m_pressedPanel;

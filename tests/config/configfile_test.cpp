@@ -8,7 +8,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 TConfig ReadText(const QByteArray &text, TConfigReadMode mode = TConfigReadMode::Loader)
 {
@@ -44,22 +45,22 @@ TEST(ConfigDefaults, MissingFileGivesTheDocumentedDefaults)
     EXPECT_TRUE(c.canHL);
     EXPECT_TRUE(c.canId);
     EXPECT_TRUE(c.TreeInTray);
-    EXPECT_EQ(c.SpeedBarOnPage, (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(c.SpeedBarOnPage, (std::array<bool, 3> { true, true, true }));
     for (int k = 1; k <= 3; ++k) {
-        EXPECT_EQ(c.SyntaxFilesFor(k), (TSyntaxFiles{"std.prl", "std.wrd", "std.epl"})) << k;
+        EXPECT_EQ(c.SyntaxFilesFor(k), (TSyntaxFiles { "std.prl", "std.wrd", "std.epl" })) << k;
         EXPECT_TRUE(c.SyntaxMask(k).isEmpty());
     }
     EXPECT_TRUE(c.Tools.isEmpty());
     EXPECT_TRUE(c.DefExt.isEmpty());
-    EXPECT_EQ(c, TConfig{});
+    EXPECT_EQ(c, TConfig {});
 }
 
 TEST(ConfigDefaults, DialogSeesEmptyAddSyntaxNamesAndPeriodTen)
 {
     const TConfig c = ReadText("[General]\r\nName=X\r\n", TConfigReadMode::Dialog);
-    EXPECT_EQ(c.Syntax[0], (TSyntaxFiles{"std.prl", "std.wrd", "std.epl"}));
-    EXPECT_EQ(c.Syntax[1], TSyntaxFiles{});
-    EXPECT_EQ(c.Syntax[2], TSyntaxFiles{});
+    EXPECT_EQ(c.Syntax[0], (TSyntaxFiles { "std.prl", "std.wrd", "std.epl" }));
+    EXPECT_EQ(c.Syntax[1], TSyntaxFiles {});
+    EXPECT_EQ(c.Syntax[2], TSyntaxFiles {});
     EXPECT_EQ(c.AutoPeriod, 10);
 }
 
@@ -72,7 +73,9 @@ struct ToolListCase {
     int dialogCount;
 };
 
-class ToolList : public ::testing::TestWithParam<ToolListCase> {};
+class ToolList : public ::testing::TestWithParam<ToolListCase>
+{
+};
 
 TEST_P(ToolList, StopsAtTheFirstGapAndAtTheLimit)
 {
@@ -97,17 +100,17 @@ static QStringList ManyTitles(int n)
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ToolList,
-    ::testing::Values(
-        ToolListCase{"keys 1, 2 and 4", "[ToolsList]\n1=Asm\n2=Link\n4=Lost\n", {"Asm", "Link"}, 2},
-        ToolListCase{"30 keys", ManyTools(30), ManyTitles(26), 30},
-        ToolListCase{"300 keys", ManyTools(300), ManyTitles(26), 256},
-        ToolListCase{"empty first", "[ToolsList]\n1=\n2=Asm\n", {}, 0},
-        ToolListCase{"blank name ends the list", "[ToolsList]\n1=Asm\n2=   \n3=X\n", {"Asm"}, 1},
-        ToolListCase{"names trimmed, keys any case", "[toolslist]\n1=  Make All  \n",
-                     {"Make All"}, 1},
-        ToolListCase{"no section", "[General]\nName=A\n", {}, 0}),
+INSTANTIATE_TEST_SUITE_P(Cases, ToolList,
+    ::testing::Values(ToolListCase { "keys 1, 2 and 4", "[ToolsList]\n1=Asm\n2=Link\n4=Lost\n",
+                          { "Asm", "Link" }, 2 },
+        ToolListCase { "30 keys", ManyTools(30), ManyTitles(26), 30 },
+        ToolListCase { "300 keys", ManyTools(300), ManyTitles(26), 256 },
+        ToolListCase { "empty first", "[ToolsList]\n1=\n2=Asm\n", {}, 0 },
+        ToolListCase {
+            "blank name ends the list", "[ToolsList]\n1=Asm\n2=   \n3=X\n", { "Asm" }, 1 },
+        ToolListCase {
+            "names trimmed, keys any case", "[toolslist]\n1=  Make All  \n", { "Make All" }, 1 },
+        ToolListCase { "no section", "[General]\nName=A\n", {}, 0 }),
     [](const auto &tp) { return CaseName(tp.param.what); });
 
 TEST(ToolRecord, KeysAreTrimmedAndHotKeysDefaultToZero)
@@ -142,13 +145,15 @@ TEST(ToolRecord, KeysAreTrimmedAndHotKeysDefaultToZero)
 
 struct WidthCase {
     const char *what;
-    QByteArray line;  // in [General] unless it names a section itself
+    QByteArray line; // in [General] unless it names a section itself
     std::function<QString(const TConfig &)> get;
-    QString loader;   // what the loader keeps
-    int dialogSize;   // how much the dialog sees
+    QString loader; // what the loader keeps
+    int dialogSize; // how much the dialog sees
 };
 
-class Width : public ::testing::TestWithParam<WidthCase> {};
+class Width : public ::testing::TestWithParam<WidthCase>
+{
+};
 
 TEST_P(Width, TextIsReadWholeThenCut)
 {
@@ -158,32 +163,31 @@ TEST_P(Width, TextIsReadWholeThenCut)
     EXPECT_EQ(p.get(ReadText(text, TConfigReadMode::Dialog)).size(), p.dialogSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Width,
+INSTANTIATE_TEST_SUITE_P(Cases, Width,
     ::testing::Values(
-        WidthCase{"DefExt ASM51", "DefExt=ASM51", [](auto &c) { return c.DefExt; }, "ASM", 5},
-        WidthCase{"TreeStr 45", "TreeStr3=" + Repeat('t', 45), [](auto &c) { return c.TreeStr[3]; },
-                  QString(40, u't'), 45},
-        WidthCase{"BrDelim 7", "BrDelim5=1234567", [](auto &c) { return c.BrDelim[5]; }, "12345",
-                  7},
-        WidthCase{"Delimetr 12", "Delimetr=()<>[]{}''\"\"",
-                  [](auto &c) { return c.Delimetr; }, "()<>[]{}''", 12},
-        WidthCase{"ExtractMacro 100", "ExtractMacro=" + Repeat('m', 100),
-                  [](auto &c) { return c.ExtractMacro; }, QString(80, u'm'), 100},
-        WidthCase{"Name 2000 seen as 1023", "Name=" + Repeat('n', 2000),
-                  [](auto &c) { return c.Name; }, QString(1023, u'n'), 1023},
-        WidthCase{"TreeStr 2000", "TreeStr0=" + Repeat('x', 2000),
-                  [](auto &c) { return c.TreeStr[0]; }, QString(40, u'x'), 1023},
-        WidthCase{"SearchDirs 2000", "SearchDirs=" + Repeat('d', 2000),
-                  [](auto &c) { return c.SearchDirs; }, QString(1023, u'd'), 1023},
-        WidthCase{"help file 90", "[HelpSystem]\n2st_Key=" + Repeat('h', 90) + "\n",
-                  [](auto &c) { return c.HelpFiles[1]; }, QString(80, u'h'), 90},
-        WidthCase{"quick view 300", "[QuickView]\n3_par=" + Repeat('q', 300) + "\n",
-                  [](auto &c) { return c.QuickView[2].par; }, QString(255, u'q'), 300},
-        WidthCase{"masks kept whole", "FileFilter22=" + Repeat('k', 60),
-                  [](auto &c) { return c.FileTypes[1].masks; }, QString(60, u'k'), 60},
-        WidthCase{"syntax mask 40", "FileFilter32=" + Repeat('k', 60),
-                  [](auto &c) { return c.SyntaxMask(3); }, QString(40, u'k'), 40}),
+        WidthCase { "DefExt ASM51", "DefExt=ASM51", [](auto &c) { return c.DefExt; }, "ASM", 5 },
+        WidthCase { "TreeStr 45", "TreeStr3=" + Repeat('t', 45),
+            [](auto &c) { return c.TreeStr[3]; }, QString(40, u't'), 45 },
+        WidthCase {
+            "BrDelim 7", "BrDelim5=1234567", [](auto &c) { return c.BrDelim[5]; }, "12345", 7 },
+        WidthCase { "Delimetr 12", "Delimetr=()<>[]{}''\"\"", [](auto &c) { return c.Delimetr; },
+            "()<>[]{}''", 12 },
+        WidthCase { "ExtractMacro 100", "ExtractMacro=" + Repeat('m', 100),
+            [](auto &c) { return c.ExtractMacro; }, QString(80, u'm'), 100 },
+        WidthCase { "Name 2000 seen as 1023", "Name=" + Repeat('n', 2000),
+            [](auto &c) { return c.Name; }, QString(1023, u'n'), 1023 },
+        WidthCase { "TreeStr 2000", "TreeStr0=" + Repeat('x', 2000),
+            [](auto &c) { return c.TreeStr[0]; }, QString(40, u'x'), 1023 },
+        WidthCase { "SearchDirs 2000", "SearchDirs=" + Repeat('d', 2000),
+            [](auto &c) { return c.SearchDirs; }, QString(1023, u'd'), 1023 },
+        WidthCase { "help file 90", "[HelpSystem]\n2st_Key=" + Repeat('h', 90) + "\n",
+            [](auto &c) { return c.HelpFiles[1]; }, QString(80, u'h'), 90 },
+        WidthCase { "quick view 300", "[QuickView]\n3_par=" + Repeat('q', 300) + "\n",
+            [](auto &c) { return c.QuickView[2].par; }, QString(255, u'q'), 300 },
+        WidthCase { "masks kept whole", "FileFilter22=" + Repeat('k', 60),
+            [](auto &c) { return c.FileTypes[1].masks; }, QString(60, u'k'), 60 },
+        WidthCase { "syntax mask 40", "FileFilter32=" + Repeat('k', 60),
+            [](auto &c) { return c.SyntaxMask(3); }, QString(40, u'k'), 40 }),
     [](const auto &tp) { return CaseName(tp.param.what); });
 
 TEST(Width, EmptyOrMissingDelimetrIsTheThreeDefaultCharacters)
@@ -204,18 +208,20 @@ struct NumberCase {
     int expected;
 };
 
-class MaxErrorNum : public ::testing::TestWithParam<NumberCase> {};
+class MaxErrorNum : public ::testing::TestWithParam<NumberCase>
+{
+};
 
 TEST_P(MaxErrorNum, DecimalOrHexElseTheDefault)
 {
     EXPECT_EQ(ReadText("[General]\nMaxErrorNum=" + GetParam().value + "\n").MaxErrorNum,
-              GetParam().expected);
+        GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MaxErrorNum,
-                         ::testing::Values(NumberCase{"0x20", 32}, NumberCase{"0X20", 32},
-                                           NumberCase{"250", 250}, NumberCase{"abc", 10},
-                                           NumberCase{"", 10}, NumberCase{"12abc", 10}));
+    ::testing::Values(NumberCase { "0x20", 32 }, NumberCase { "0X20", 32 },
+        NumberCase { "250", 250 }, NumberCase { "abc", 10 }, NumberCase { "", 10 },
+        NumberCase { "12abc", 10 }));
 
 TEST(Switches, BooleansReadAsIntegers)
 {
@@ -224,14 +230,14 @@ TEST(Switches, BooleansReadAsIntegers)
                                "Styles1=abc\n"
                                "[Panels]\nTree=0\nSB2=0\n");
     EXPECT_TRUE(c.AutoAll);
-    EXPECT_FALSE(c.Expanded);  // not a number: the default
+    EXPECT_FALSE(c.Expanded); // not a number: the default
     EXPECT_TRUE(c.AutoSave);
     EXPECT_EQ(c.AutoSaveIntervalMs(), 30000);
     EXPECT_FALSE(c.canHL);
     EXPECT_TRUE(c.canId);
     EXPECT_EQ(c.Styles[1], "abc");
     EXPECT_FALSE(c.TreeInTray);
-    EXPECT_EQ(c.SpeedBarOnPage, (std::array<bool, 3>{true, false, true}));
+    EXPECT_EQ(c.SpeedBarOnPage, (std::array<bool, 3> { true, false, true }));
 }
 
 TEST(Switches, PeriodThatIsNotPositiveLeavesTheTimerStopped)
@@ -261,7 +267,9 @@ struct SyntaxCase {
     TSyntaxFiles expected;
 };
 
-class SyntaxFallback : public ::testing::TestWithParam<SyntaxCase> {};
+class SyntaxFallback : public ::testing::TestWithParam<SyntaxCase>
+{
+};
 
 TEST_P(SyntaxFallback, FilesOfEachSyntax)
 {
@@ -270,36 +278,34 @@ TEST_P(SyntaxFallback, FilesOfEachSyntax)
 
 static const QByteArray kMain = "[Syntax]\nprolog=a.prl\nlang=a.wrd\nepilog=a.epl\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SyntaxFallback,
+INSTANTIATE_TEST_SUITE_P(Cases, SyntaxFallback,
     ::testing::Values(
-        SyntaxCase{"own three", kMain + "[Syntax1]\nprolog=b.prl\nlang=b.wrd\nepilog=b.epl\n", 2,
-                   {"b.prl", "b.wrd", "b.epl"}},
-        SyntaxCase{"empty lang", kMain + "[Syntax1]\nprolog=b.prl\nlang=\nepilog=b.epl\n", 2,
-                   {"a.prl", "a.wrd", "a.epl"}},
-        SyntaxCase{"only a prolog, others empty",
-                   kMain + "[Syntax2]\nprolog=c.prl\nlang=\nepilog=\n", 3,
-                   {"a.prl", "a.wrd", "a.epl"}},
-        SyntaxCase{"only a prolog, others missing", kMain + "[Syntax2]\nprolog=c.prl\n", 3,
-                   {"c.prl", "std.wrd", "std.epl"}},
-        SyntaxCase{"all empty", kMain + "[Syntax1]\nprolog=\nlang=\nepilog=\n", 2,
-                   {"a.prl", "a.wrd", "a.epl"}},
-        SyntaxCase{"section missing", kMain, 2, {"std.prl", "std.wrd", "std.epl"}},
-        SyntaxCase{"main keeps its empty name", "[Syntax]\nprolog=a.prl\nlang=\n", 1,
-                   {"a.prl", "", "std.epl"}},
-        SyntaxCase{"section names any case", "[SYNTAX]\nPROLOG=a.prl\n[syntax1]\nLang=x.wrd\n", 2,
-                   {"std.prl", "x.wrd", "std.epl"}}),
+        SyntaxCase { "own three", kMain + "[Syntax1]\nprolog=b.prl\nlang=b.wrd\nepilog=b.epl\n", 2,
+            { "b.prl", "b.wrd", "b.epl" } },
+        SyntaxCase { "empty lang", kMain + "[Syntax1]\nprolog=b.prl\nlang=\nepilog=b.epl\n", 2,
+            { "a.prl", "a.wrd", "a.epl" } },
+        SyntaxCase { "only a prolog, others empty",
+            kMain + "[Syntax2]\nprolog=c.prl\nlang=\nepilog=\n", 3, { "a.prl", "a.wrd", "a.epl" } },
+        SyntaxCase { "only a prolog, others missing", kMain + "[Syntax2]\nprolog=c.prl\n", 3,
+            { "c.prl", "std.wrd", "std.epl" } },
+        SyntaxCase { "all empty", kMain + "[Syntax1]\nprolog=\nlang=\nepilog=\n", 2,
+            { "a.prl", "a.wrd", "a.epl" } },
+        SyntaxCase { "section missing", kMain, 2, { "std.prl", "std.wrd", "std.epl" } },
+        SyntaxCase { "main keeps its empty name", "[Syntax]\nprolog=a.prl\nlang=\n", 1,
+            { "a.prl", "", "std.epl" } },
+        SyntaxCase { "section names any case", "[SYNTAX]\nPROLOG=a.prl\n[syntax1]\nLang=x.wrd\n", 2,
+            { "std.prl", "x.wrd", "std.epl" } }),
     [](const auto &tp) { return CaseName(tp.param.what); });
 
 TEST(SyntaxFallback, DialogFillsEachEmptyNameFromTheMainSyntax)
 {
     const QByteArray text = kMain + "[Syntax1]\nprolog=b.prl\nlang=\nepilog=b.epl\n";
     const TConfig dialog = ReadText(text, TConfigReadMode::Dialog);
-    EXPECT_EQ(dialog.Syntax[1], (TSyntaxFiles{"b.prl", "", "b.epl"}));
-    EXPECT_EQ(dialog.DialogSyntaxFiles(2), (TSyntaxFiles{"b.prl", "a.wrd", "b.epl"}));
-    EXPECT_EQ(dialog.DialogSyntaxFiles(3), (TSyntaxFiles{"a.prl", "a.wrd", "a.epl"}));
+    EXPECT_EQ(dialog.Syntax[1], (TSyntaxFiles { "b.prl", "", "b.epl" }));
+    EXPECT_EQ(dialog.DialogSyntaxFiles(2), (TSyntaxFiles { "b.prl", "a.wrd", "b.epl" }));
+    EXPECT_EQ(dialog.DialogSyntaxFiles(3), (TSyntaxFiles { "a.prl", "a.wrd", "a.epl" }));
     // The loader, by contrast, takes all three main files.
-    EXPECT_EQ(ReadText(text).SyntaxFilesFor(2), (TSyntaxFiles{"a.prl", "a.wrd", "a.epl"}));
+    EXPECT_EQ(ReadText(text).SyntaxFilesFor(2), (TSyntaxFiles { "a.prl", "a.wrd", "a.epl" }));
 }
 
 // ---- finding the file ----------------------------------------------------------------
@@ -323,7 +329,7 @@ TEST(ReadConfigFile, MissingDefaultTooGivesDefaults)
     EXPECT_FALSE(r.found);
     EXPECT_EQ(r.message, "Config file default.cfg not found, use default!");
     EXPECT_EQ(r.configFile, "default.cfg");
-    EXPECT_EQ(r.config, TConfig{});
+    EXPECT_EQ(r.config, TConfig {});
 }
 
 TEST(ReadConfigFile, NameIsFoundWithoutRegardToCase)
@@ -366,13 +372,13 @@ static TConfig FullConfig()
 {
     TConfig c;
     c.Name = "AS31";
-    c.FileTypes = {TFileType{"Assembler", "*.ASM;*.A51"}, TFileType{"Include", "*.INC"},
-                   TFileType{"List", "*.LST"}};
+    c.FileTypes = { TFileType { "Assembler", "*.ASM;*.A51" }, TFileType { "Include", "*.INC" },
+        TFileType { "List", "*.LST" } };
     c.ExcludeExt = "gif,png";
     c.DefExt = "ASM";
     c.AutoAll = true;
-    c.TreeStr = {".inc", "include", "", "", "", "$INCLUDE"};
-    c.BrDelim = {";", "//", "", "", "", "/*"};
+    c.TreeStr = { ".inc", "include", "", "", "", "$INCLUDE" };
+    c.BrDelim = { ";", "//", "", "", "", "/*" };
     c.Delimetr = "\"<>()";
     c.Expanded = true;
     c.ExtractMacro = "as31.emc";
@@ -383,13 +389,13 @@ static TConfig FullConfig()
     c.AutoPeriod = 60;
     c.canHL = false;
     c.canId = false;
-    c.Styles = {"s1", "s2", "s3"};
-    c.Syntax = {TSyntaxFiles{"asm51.prl", "asm51.wrd", "asm51.epl"},
-                TSyntaxFiles{"std.prl", "std.wrd", "std.epl"},
-                TSyntaxFiles{"c51.prl", "c51.wrd", "c51.epl"}};
-    c.QuickView[0] = {"List", "$PROJFILW.LST", "Ctrl+F9", "list.bmp"};
-    c.QuickView[4] = {"Map", "$PROJFILW.MAP", "", ""};
-    c.HelpFiles = {"a.html", "b.html", "", "as31.fly", "r"};
+    c.Styles = { "s1", "s2", "s3" };
+    c.Syntax = { TSyntaxFiles { "asm51.prl", "asm51.wrd", "asm51.epl" },
+        TSyntaxFiles { "std.prl", "std.wrd", "std.epl" },
+        TSyntaxFiles { "c51.prl", "c51.wrd", "c51.epl" } };
+    c.QuickView[0] = { "List", "$PROJFILW.LST", "Ctrl+F9", "list.bmp" };
+    c.QuickView[4] = { "Map", "$PROJFILW.MAP", "", "" };
+    c.HelpFiles = { "a.html", "b.html", "", "as31.fly", "r" };
     TToolRecord t;
     t.Title = "Assemble";
     t.Program = "as31";
@@ -448,11 +454,12 @@ TEST(WriteConfigFile, ValuesTheReaderWouldStripAreKept)
 TEST(WriteConfigFile, ToolListAndListedToolSectionsAreWrittenAfresh)
 {
     TTempDir dir;
-    const QString file = dir.Write("t.cfg", "[ToolsList]\r\n1=Old\r\n2=Keep\r\n3=Third\r\n"
-                                            "[Old]\r\nProgram=old\r\n"
-                                            "[Keep]\r\nProgram=k\r\nExtra=1\r\n"
-                                            "[Panels]\r\nTree=0\r\n"
-                                            "[TMainWindowSB1]\r\nCount=2\r\nButton1=SBR00,0,0\r\n");
+    const QString file = dir.Write("t.cfg",
+        "[ToolsList]\r\n1=Old\r\n2=Keep\r\n3=Third\r\n"
+        "[Old]\r\nProgram=old\r\n"
+        "[Keep]\r\nProgram=k\r\nExtra=1\r\n"
+        "[Panels]\r\nTree=0\r\n"
+        "[TMainWindowSB1]\r\nCount=2\r\nButton1=SBR00,0,0\r\n");
     TConfig c;
     TToolRecord keep;
     keep.Title = "Keep";
@@ -460,17 +467,17 @@ TEST(WriteConfigFile, ToolListAndListedToolSectionsAreWrittenAfresh)
     TToolRecord fresh;
     fresh.Title = "New";
     fresh.Program = "n";
-    c.Tools = {keep, fresh};
+    c.Tools = { keep, fresh };
     ASSERT_TRUE(WriteConfigFile(c, file).ok());
 
     const TProfileFile f(file);
-    EXPECT_EQ(f.ReadSection("ToolsList"), (QStringList{"1", "2"}));
+    EXPECT_EQ(f.ReadSection("ToolsList"), (QStringList { "1", "2" }));
     EXPECT_EQ(f.ReadString("ToolsList", "1"), "Keep");
     EXPECT_EQ(f.ReadString("ToolsList", "2"), "New");
     EXPECT_EQ(f.ReadString("Keep", "Program"), "new");
-    EXPECT_FALSE(f.ValueExists("Keep", "Extra"));       // the listed tool's section was erased
-    EXPECT_EQ(f.ReadString("Old", "Program"), "old");    // a deleted tool's section stays
-    EXPECT_EQ(f.ReadString("Panels", "Tree"), "0");      // the main window's sections stay
+    EXPECT_FALSE(f.ValueExists("Keep", "Extra")); // the listed tool's section was erased
+    EXPECT_EQ(f.ReadString("Old", "Program"), "old"); // a deleted tool's section stays
+    EXPECT_EQ(f.ReadString("Panels", "Tree"), "0"); // the main window's sections stay
     EXPECT_EQ(f.ReadString("TMainWindowSB1", "Button1"), "SBR00,0,0");
     EXPECT_EQ(ReadConfigFile(file).config.Tools.size(), 2);
     EXPECT_TRUE(f.ReadSection("General").contains("MaxErrorNum"));
@@ -483,7 +490,7 @@ TEST(WriteConfigFile, AddSyntaxWithoutMasksIsWrittenEmpty)
     c.FileTypes[1].masks.clear();
     ASSERT_TRUE(WriteConfigFile(c, dir.Path("s.cfg")).ok());
     const TProfileFile f(dir.Path("s.cfg"));
-    for (const char *k : {"prolog", "lang", "epilog"}) {
+    for (const char *k : { "prolog", "lang", "epilog" }) {
         EXPECT_TRUE(f.ValueExists("Syntax1", k));
         EXPECT_TRUE(f.ReadString("Syntax1", k, "missing").isEmpty()) << k;
     }
@@ -496,7 +503,7 @@ TEST(WriteConfigFile, QuickViewEntryWithoutNameLosesItsParameter)
 {
     TTempDir dir;
     TConfig c;
-    c.QuickView[1] = {"", "x.lst", "Ctrl+F8", "b.bmp"};
+    c.QuickView[1] = { "", "x.lst", "Ctrl+F8", "b.bmp" };
     ASSERT_TRUE(WriteConfigFile(c, dir.Path("q.cfg")).ok());
     const TProfileFile f(dir.Path("q.cfg"));
     EXPECT_TRUE(f.ValueExists("QuickView", "2_par"));
@@ -510,7 +517,9 @@ struct BadToolCase {
     int badIndex;
 };
 
-class BadToolName : public ::testing::TestWithParam<BadToolCase> {};
+class BadToolName : public ::testing::TestWithParam<BadToolCase>
+{
+};
 
 TEST_P(BadToolName, RefusedBeforeAnythingIsWritten)
 {
@@ -531,18 +540,15 @@ TEST_P(BadToolName, RefusedBeforeAnythingIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadToolName,
-                         ::testing::Values(BadToolCase{{"Make", "General"}, 1},
-                                           BadToolCase{{"toolslist"}, 0},
-                                           BadToolCase{{"Panels"}, 0},
-                                           BadToolCase{{"TMainWindowSB2"}, 0},
-                                           BadToolCase{{"Make", "make"}, 1},
-                                           BadToolCase{{"a]b"}, 0},
-                                           BadToolCase{{"Asm", "  "}, 1}));
+    ::testing::Values(BadToolCase { { "Make", "General" }, 1 }, BadToolCase { { "toolslist" }, 0 },
+        BadToolCase { { "Panels" }, 0 }, BadToolCase { { "TMainWindowSB2" }, 0 },
+        BadToolCase { { "Make", "make" }, 1 }, BadToolCase { { "a]b" }, 0 },
+        BadToolCase { { "Asm", "  " }, 1 }));
 
 TEST(WriteConfigFile, FailureNamesTheFile)
 {
     const QString file = QStringLiteral("/nonexistent-dir-keldo/x.cfg");
-    const TWriteResult r = WriteConfigFile(TConfig{}, file);
+    const TWriteResult r = WriteConfigFile(TConfig {}, file);
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.error, "Unable to write to " + file);
 }
@@ -553,11 +559,11 @@ TEST(ConfigInvariants, EveryWidthHoldsWhateverTheFileSays)
 {
     // Files made of the configuration's own section and key names with values of random
     // length and content, including blanks, quotes and line noise.
-    const QList<QByteArray> sections{"General", "Editor", "Syntax", "Syntax1", "Syntax2",
-                                     "ToolsList", "HelpSystem", "QuickView", "Panels", "T1"};
-    QList<QByteArray> keys{"Name", "DefExt", "Delimetr", "ExtractMacro", "MaxErrorNum",
-                           "AutoPeriod", "prolog", "lang", "1st_Key", "5st_Key", "1_name",
-                           "3_hot", "Program", "HotKey", "HotShift", "Tree"};
+    const QList<QByteArray> sections { "General", "Editor", "Syntax", "Syntax1", "Syntax2",
+        "ToolsList", "HelpSystem", "QuickView", "Panels", "T1" };
+    QList<QByteArray> keys { "Name", "DefExt", "Delimetr", "ExtractMacro", "MaxErrorNum",
+        "AutoPeriod", "prolog", "lang", "1st_Key", "5st_Key", "1_name", "3_hot", "Program",
+        "HotKey", "HotShift", "Tree" };
     for (int i = 0; i < 6; ++i)
         keys << "TreeStr" + QByteArray::number(i) << "BrDelim" + QByteArray::number(i);
     for (int i = 1; i <= 40; ++i)
@@ -595,7 +601,7 @@ TEST(ConfigInvariants, EveryWidthHoldsWhateverTheFileSays)
         for (const QString &h : c.HelpFiles)
             EXPECT_LE(h.size(), 80);
         for (const TQuickViewEntry &e : c.QuickView)
-            for (const QString &v : {e.name, e.par, e.hot, e.btn})
+            for (const QString &v : { e.name, e.par, e.hot, e.btn })
                 EXPECT_LE(v.size(), 255);
         for (int k = 1; k <= 3; ++k)
             EXPECT_LE(c.SyntaxMask(k).size(), 40);

@@ -17,7 +17,8 @@ inline std::string CaseName(const char *what)
     return s;
 }
 
-class TTempDir {
+class TTempDir
+{
 public:
     TTempDir() { EXPECT_TRUE(m_dir.isValid()); }
     QString Path(const QString &name = {}) const

@@ -16,7 +16,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 QString ConfigsDir()
 {
@@ -25,9 +26,9 @@ QString ConfigsDir()
 
 struct ShippedCase {
     const char *file;
-    const char *name;         // [General] Name
-    const char *includeLine;  // a line of this tool chain that includes a file
-    const char *included;     // the file name the tree finds in it
+    const char *name; // [General] Name
+    const char *includeLine; // a line of this tool chain that includes a file
+    const char *included; // the file name the tree finds in it
     // The program template and how the tool chain builds it ("%1": the source file).
     const char *sourceName;
     QStringList command;
@@ -51,7 +52,8 @@ void PrintTo(const ShippedCase &c, std::ostream *os)
     *os << c.file;
 }
 
-class ShippedConfig : public ::testing::TestWithParam<ShippedCase> {
+class ShippedConfig : public ::testing::TestWithParam<ShippedCase>
+{
 protected:
     TConfigResult Read() const { return ReadConfigFile(ConfigsDir() + GetParam().file); }
 };
@@ -78,7 +80,7 @@ TEST_P(ShippedConfig, NamesSyntaxFilesThatShipBesideIt)
     const TConfigResult r = Read();
     for (int k = 1; k <= 3; ++k) {
         const TSyntaxFiles f = r.config.SyntaxFilesFor(k);
-        for (const QString &name : {f.prolog, f.lang, f.epilog}) {
+        for (const QString &name : { f.prolog, f.lang, f.epilog }) {
             ASSERT_FALSE(name.isEmpty()) << "syntax " << k;
             EXPECT_TRUE(QFileInfo(ConfigsDir() + name).isFile())
                 << GetParam().file << ": syntax " << k << " names " << name.toStdString();
@@ -98,9 +100,9 @@ TEST_P(ShippedConfig, EverySyntaxBuildsAndCompiles)
     const TConfig c = ReadConfigFile(dir.Path(GetParam().file)).config;
     for (int k = 1; k <= 3; ++k) {
         const TSyntaxFiles f = c.SyntaxFilesFor(k);
-        const TSyntaxBuildResult built =
-            BuildSyntaxScript(dir.Path(), {f.prolog, f.lang, f.epilog}, c.Name, k == 1,
-                              MacroFileName(dir.Path(), GetParam().file));
+        const TSyntaxBuildResult built
+            = BuildSyntaxScript(dir.Path(), { f.prolog, f.lang, f.epilog }, c.Name, k == 1,
+                MacroFileName(dir.Path(), GetParam().file));
         ASSERT_TRUE(built.ok) << "syntax " << k << ": " << built.error.toStdString();
         THlCompileError error;
         const auto script = THlScript::CompileFile(built.scriptFile, &error);
@@ -158,7 +160,7 @@ TEST_P(ShippedConfig, TreeFindsTheToolChainsHeadersInTheSearchDirectories)
 {
     const TTreeSettings s = TTreeSettings::FromProfile(TProfileFile(Read().fullName));
     if (s.searchDirs.isEmpty())
-        return;  // nothing to look for outside the project
+        return; // nothing to look for outside the project
     if (GetParam().command.isEmpty()
         || QStandardPaths::findExecutable(GetParam().command.first()).isEmpty())
         GTEST_SKIP() << "the tool chain is not installed";
@@ -173,8 +175,8 @@ TEST_P(ShippedConfig, TreeFindsTheToolChainsHeadersInTheSearchDirectories)
 TEST_P(ShippedConfig, TemplateIncludeLinesNameTheirFile)
 {
     const TTreeSettings s = TTreeSettings::FromProfile(TProfileFile(Read().fullName));
-    const QVector<TCodeTemplate> t =
-        ReadTemplateFile(TemplateFileName(ConfigsDir(), GetParam().file));
+    const QVector<TCodeTemplate> t
+        = ReadTemplateFile(TemplateFileName(ConfigsDir(), GetParam().file));
     int includes = 0;
     for (const TCodeTemplate &one : t) {
         for (const QString &l : one.body.split(u'\n')) {
@@ -228,18 +230,17 @@ TEST_P(ShippedConfig, TemplatesParseAndTheProgramBuilds)
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Configs, ShippedConfig,
+INSTANTIATE_TEST_SUITE_P(Configs, ShippedConfig,
     ::testing::Values(
-        ShippedCase{"default.cfg", "DEFAULT", "#include \"board.h\"", "board.h", "", {}},
-        ShippedCase{"as31.cfg", "AS31 8051", "\t.inc \"regs.inc\" ; registers", "regs.inc",
-                    "main.asm", {"as31", "-l", "%1"}},
-        ShippedCase{"sdcc51.cfg", "SDCC 8051", "#include <8051.h> // registers", "8051.h",
-                    "main.c", {"sdcc", "-mmcs51", "%1"}},
-        ShippedCase{"gpasm.cfg", "GPASM PIC", "#include <p16f84a.inc>", "p16f84a.inc", "main.asm",
-                    {"gpasm", "%1"}},
-        ShippedCase{"avra.cfg", "AVRA AVR", ".include \"m8def.inc\" ; ATmega8", "m8def.inc",
-                    "main.asm", {"avra", "%1"}}),
+        ShippedCase { "default.cfg", "DEFAULT", "#include \"board.h\"", "board.h", "", {} },
+        ShippedCase { "as31.cfg", "AS31 8051", "\t.inc \"regs.inc\" ; registers", "regs.inc",
+            "main.asm", { "as31", "-l", "%1" } },
+        ShippedCase { "sdcc51.cfg", "SDCC 8051", "#include <8051.h> // registers", "8051.h",
+            "main.c", { "sdcc", "-mmcs51", "%1" } },
+        ShippedCase { "gpasm.cfg", "GPASM PIC", "#include <p16f84a.inc>", "p16f84a.inc", "main.asm",
+            { "gpasm", "%1" } },
+        ShippedCase { "avra.cfg", "AVRA AVR", ".include \"m8def.inc\" ; ATmega8", "m8def.inc",
+            "main.asm", { "avra", "%1" } }),
     [](const auto &tp) {
         const std::string s = tp.param.file;
         return s.substr(0, s.find('.'));
@@ -247,9 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ShippedConfigs, EveryConfigurationInTheFolderIsCovered)
 {
-    const QStringList files = QDir(ConfigsDir()).entryList({"*.cfg"}, QDir::Files, QDir::Name);
-    EXPECT_EQ(files, (QStringList{"as31.cfg", "avra.cfg", "default.cfg", "gpasm.cfg",
-                                  "sdcc51.cfg"}));
+    const QStringList files = QDir(ConfigsDir()).entryList({ "*.cfg" }, QDir::Files, QDir::Name);
+    EXPECT_EQ(
+        files, (QStringList { "as31.cfg", "avra.cfg", "default.cfg", "gpasm.cfg", "sdcc51.cfg" }));
 }
 
 TEST(ShippedConfigs, SdccAssemblerModuleTemplateAssembles)
@@ -265,7 +266,7 @@ TEST(ShippedConfigs, SdccAssemblerModuleTemplateAssembles)
     QProcess p;
     p.setWorkingDirectory(dir.Path());
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, {"-plosgff", "delay.asm"});
+    p.start(program, { "-plosgff", "delay.asm" });
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
     EXPECT_TRUE(QFileInfo::exists(dir.Path("delay.rel")));

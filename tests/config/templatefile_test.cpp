@@ -7,42 +7,41 @@ using namespace keldo;
 
 TEST(Templates, HeadersSplitNameAndDescription)
 {
-    const QVector<TCodeTemplate> t = ParseTemplates(
-        QStringLiteral("; lines before the first header are ignored\r\n"
-                       "[main | Program skeleton]\r\n"
-                       "\t.org 0\r\n"
-                       "\r\n"
-                       "\tljmp start\r\n"
-                       "\r\n"
-                       "\r\n"
-                       "[isr]\n"
-                       "reti\n"
-                       "[  for|for loop  ]\n"
-                       "[empty | nothing]"));
+    const QVector<TCodeTemplate> t
+        = ParseTemplates(QStringLiteral("; lines before the first header are ignored\r\n"
+                                        "[main | Program skeleton]\r\n"
+                                        "\t.org 0\r\n"
+                                        "\r\n"
+                                        "\tljmp start\r\n"
+                                        "\r\n"
+                                        "\r\n"
+                                        "[isr]\n"
+                                        "reti\n"
+                                        "[  for|for loop  ]\n"
+                                        "[empty | nothing]"));
     ASSERT_EQ(t.size(), 4);
-    EXPECT_EQ(t[0], (TCodeTemplate{"main", "Program skeleton", "\t.org 0\n\n\tljmp start"}));
-    EXPECT_EQ(t[1], (TCodeTemplate{"isr", "", "reti"}));
+    EXPECT_EQ(t[0], (TCodeTemplate { "main", "Program skeleton", "\t.org 0\n\n\tljmp start" }));
+    EXPECT_EQ(t[1], (TCodeTemplate { "isr", "", "reti" }));
     EXPECT_EQ(t[2].name, "for");
     EXPECT_EQ(t[2].description, "for loop");
     EXPECT_TRUE(t[2].body.isEmpty());
-    EXPECT_EQ(t[3], (TCodeTemplate{"empty", "nothing", ""}));
+    EXPECT_EQ(t[3], (TCodeTemplate { "empty", "nothing", "" }));
 }
 
 TEST(Templates, OnlyALineThatBeginsWithABracketStartsATemplate)
 {
-    const QVector<TCodeTemplate> t =
-        ParseTemplates(QStringLiteral("[arr | array]\nint a [4];\n  [not a header]\n"));
+    const QVector<TCodeTemplate> t
+        = ParseTemplates(QStringLiteral("[arr | array]\nint a [4];\n  [not a header]\n"));
     ASSERT_EQ(t.size(), 1);
     EXPECT_EQ(t[0].body, "int a [4];\n  [not a header]");
 }
 
 TEST(Templates, FormatAndParseRoundTrip)
 {
-    const QVector<TCodeTemplate> in{
-        {"main", "C skeleton", "#include <8051.h>\n\nvoid main(void)\n{\n}"},
-        {"isr", "Timer 0 interrupt", "void t0(void) __interrupt(1)\n{\n}"},
-        {"blank", "", ""},
-        {"lead", "leading blank line", "\n  x"}};
+    const QVector<TCodeTemplate> in { { "main", "C skeleton",
+                                          "#include <8051.h>\n\nvoid main(void)\n{\n}" },
+        { "isr", "Timer 0 interrupt", "void t0(void) __interrupt(1)\n{\n}" }, { "blank", "", "" },
+        { "lead", "leading blank line", "\n  x" } };
     EXPECT_EQ(ParseTemplates(FormatTemplates(in)), in);
 
     TTempDir dir;
@@ -56,7 +55,7 @@ TEST(Templates, FormatAndParseRoundTrip)
 
 TEST(Templates, FindByNameWithoutRegardToCase)
 {
-    const QVector<TCodeTemplate> t{{"Main", "", "a"}, {"main", "", "b"}, {"isr", "", "c"}};
+    const QVector<TCodeTemplate> t { { "Main", "", "a" }, { "main", "", "b" }, { "isr", "", "c" } };
     ASSERT_NE(FindTemplate(t, "MAIN"), nullptr);
     EXPECT_EQ(FindTemplate(t, "MAIN")->body, "a");
     EXPECT_EQ(FindTemplate(t, "nope"), nullptr);

@@ -3,11 +3,13 @@
 
 #include "shellfixture.h"
 
-namespace keldo::e2e {
+namespace keldo::e2e
+{
 
 using test::TScriptedDialogs;
 
-class E2eFixture : public test::ShellFixture {
+class E2eFixture : public test::ShellFixture
+{
 protected:
     // Starts the window on a configuration of the shipped data, tips off.
     void Start(const QString &config)

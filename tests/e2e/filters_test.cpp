@@ -12,7 +12,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 const QString kConfigs = QStringLiteral(KELDO_SOURCE_DIR "/data/configs/");
 const QString kCases = QStringLiteral(KELDO_SOURCE_DIR "/tests/e2e/cases/");
@@ -33,7 +34,9 @@ struct ScriptCase {
     const char *script;
 };
 
-class ShippedScript : public ::testing::TestWithParam<ScriptCase> {};
+class ShippedScript : public ::testing::TestWithParam<ScriptCase>
+{
+};
 
 TEST_P(ShippedScript, TurnsTheToolsOutputIntoMessages)
 {
@@ -58,16 +61,16 @@ TEST_P(ShippedScript, TurnsTheToolsOutputIntoMessages)
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolchains, ShippedScript,
-                         ::testing::Values(ScriptCase{"as31", "as31.msf"},
-                                           ScriptCase{"sdcc", "sdcc.msf"},
-                                           ScriptCase{"sdas", "sdas.msf"},
-                                           ScriptCase{"gpasm", "gpasm.msf"},
-                                           ScriptCase{"avra", "avra.msf"}),
-                         [](const auto &name) { return std::string(name.param.folder); });
+    ::testing::Values(ScriptCase { "as31", "as31.msf" }, ScriptCase { "sdcc", "sdcc.msf" },
+        ScriptCase { "sdas", "sdas.msf" }, ScriptCase { "gpasm", "gpasm.msf" },
+        ScriptCase { "avra", "avra.msf" }),
+    [](const auto &name) { return std::string(name.param.folder); });
 
 // What a configuration names must be there and must not collide: every script filter ships,
 // tool names and shortcuts are unique, every quick view is complete.
-class ShippedConfig : public ::testing::TestWithParam<const char *> {};
+class ShippedConfig : public ::testing::TestWithParam<const char *>
+{
+};
 
 TEST_P(ShippedConfig, ToolsAndQuickViewsAreComplete)
 {
@@ -100,10 +103,9 @@ TEST_P(ShippedConfig, ToolsAndQuickViewsAreComplete)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedConfig,
-                         ::testing::Values("as31.cfg", "sdcc51.cfg", "gpasm.cfg", "avra.cfg",
-                                           "default.cfg"),
-                         [](const auto &name) {
-                             return QString::fromLatin1(name.param).section('.', 0, 0).toStdString();
-                         });
+    ::testing::Values("as31.cfg", "sdcc51.cfg", "gpasm.cfg", "avra.cfg", "default.cfg"),
+    [](const auto &name) {
+        return QString::fromLatin1(name.param).section('.', 0, 0).toStdString();
+    });
 
 } // namespace

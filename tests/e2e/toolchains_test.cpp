@@ -15,24 +15,25 @@
 using namespace keldo;
 using namespace keldo::e2e;
 
-namespace {
+namespace
+{
 
 struct Expected {
     int line;
-    int column;     // as the message names it; 0 = none
+    int column; // as the message names it; 0 = none
     const char *head;
 };
 
 struct Chain {
     const char *name;
-    const char *program;    // must be installed, else the case is skipped
+    const char *program; // must be installed, else the case is skipped
     const char *config;
-    const char *project;    // project name = main file's stem
-    const char *projExt;    // main file's extension
-    const char *file;       // the file the tool is run on
-    const char *tool;       // its tool, on Shift+F9 (or Shift+F11 for sdas8051)
+    const char *project; // project name = main file's stem
+    const char *projExt; // main file's extension
+    const char *file; // the file the tool is run on
+    const char *tool; // its tool, on Shift+F9 (or Shift+F11 for sdas8051)
     const char *shortcut;
-    const char *build;      // the Alt+F9 tool building the main file, or empty
+    const char *build; // the Alt+F9 tool building the main file, or empty
     const char *bad;
     std::vector<Expected> messages;
     const char *fixed;
@@ -46,129 +47,132 @@ struct Chain {
 const std::vector<Chain> &Chains()
 {
     static const std::vector<Chain> chains = {
-        {"as31", "as31", "as31.cfg", "blink", ".asm", "blink.asm", "Assemble", "Shift+F9", "Build",
-         "; blink a LED on P1.0, with mistakes\n"
-         "        .org    0\n"
-         "start:  mov     a, #10\n"
-         "        mov     r0, a\n"
-         "        jmp     nowhere\n"
-         "        mov     b, #30\n"
-         "        bogus   r1, r2\n"
-         "        sjmp    start\n"
-         "        .end\n",
-         {{5, 0, "Warning[0] *"}, {7, 0, "Warning[0] *"}},
-         "; blink a LED on P1.0\n"
-         "        .org    0\n"
-         "start:  mov     a, #10\n"
-         "        mov     r0, a\n"
-         "        ljmp    start\n"
-         "        mov     b, #30\n"
-         "        nop\n"
-         "        sjmp    start\n"
-         "        .end\n"},
-        {"sdcc", "sdcc", "sdcc51.cfg", "main", ".c", "main.c", "Compile", "Shift+F9", "Build",
-         "#include <8051.h>\n"
-         "\n"
-         "void tick(void)\n"
-         "{\n"
-         "    int unused;\n"
-         "    return 5;\n"
-         "}\n"
-         "\n"
-         "void main(void)\n"
-         "{\n"
-         "    P1 = 0x00\n"
-         "    tick();\n"
-         "}\n",
-         {{6, 0, "Error[58] *"}, {6, 0, "Warning[85] *"}, {12, 8, "Error[syntax] *"}},
-         "#include <8051.h>\n"
-         "\n"
-         "void tick(void)\n"
-         "{\n"
-         "    P1 = 0x01;\n"
-         "}\n"
-         "\n"
-         "void main(void)\n"
-         "{\n"
-         "    P1 = 0x00;\n"
-         "    tick();\n"
-         "}\n",
-         "Error[ASlink] * <cannot open> : "},
-        {"sdas8051", "sdas8051", "sdcc51.cfg", "main", ".c", "blinks.asm", "Assemble",
-         "Shift+F11", "",
-         "; blink a LED on P1.0, with a few mistakes\n"
-         "        .module blink\n"
-         "        .area   CSEG    (ABS,CODE)\n"
-         "        .org    0x0000\n"
-         "start:  mov     a, #10\n"
-         "        mov     r0, a\n"
-         "        movx    @dptr, a\n"
-         "        mov     b, #30\n"
-         "        bogus   r1, r2\n"
-         "        mov     a, @r5\n"
-         "        sjmp    start\n",
-         {{9, 0, "Error[o] *"}, {10, 0, "Error[a] *"}},
-         "; blink a LED on P1.0\n"
-         "        .module blink\n"
-         "        .area   CSEG    (ABS,CODE)\n"
-         "        .org    0x0000\n"
-         "start:  mov     a, #10\n"
-         "        mov     r0, a\n"
-         "        movx    @dptr, a\n"
-         "        mov     b, #30\n"
-         "        nop\n"
-         "        mov     a, @r1\n"
-         "        sjmp    start\n",
-         "", "void main(void)\n{\n}\n"},
-        {"gpasm", "gpasm", "gpasm.cfg", "pic", ".asm", "pic.asm", "Assemble", "Shift+F9", "Build",
-         "; PIC16F84A with mistakes\n"
-         "        list    p=16f84a\n"
-         "        #include <p16f84a.inc>\n"
-         "        org     0\n"
-         "start:  movlw   0x10\n"
-         "        movwf   PORTB\n"
-         "        bogus   1\n"
-         "        goto    nowhere\n"
-         "        movlw   0x1ff\n"
-         "        goto    start\n"
-         "        end\n",
-         {{7, 0, "Error[181] *"}, {8, 0, "Error[113] *"}, {9, 0, "Warning[202] *"}},
-         "; PIC16F84A\n"
-         "        list    p=16f84a\n"
-         "        #include <p16f84a.inc>\n"
-         "        org     0\n"
-         "start:  movlw   0x10\n"
-         "        movwf   PORTB\n"
-         "        nop\n"
-         "        goto    start\n"
-         "        movlw   0x1f\n"
-         "        goto    start\n"
-         "        end\n"},
-        {"avra", "avra", "avra.cfg", "avr", ".asm", "avr.asm", "Assemble", "Shift+F9", "Build",
-         "; ATmega8 with mistakes\n"
-         ".include \"m8def.inc\"\n"
-         ".org 0\n"
-         "start:  ldi r16, 0x10\n"
-         "        out PORTB, r16\n"
-         "        rjmp nowhere\n"
-         "        ldi r16, 300\n"
-         "        ldi r3, 1\n"
-         "        rjmp start\n",
-         {{6, 0, "Error[0] *"}, {7, 0, "Warning[0] *"}, {8, 0, "Error[0] *"}},
-         "; ATmega8\n"
-         ".include \"m8def.inc\"\n"
-         ".org 0\n"
-         "start:  ldi r16, 0x10\n"
-         "        out PORTB, r16\n"
-         "        rjmp start\n"
-         "        ldi r16, 30\n"
-         "        ldi r17, 1\n"
-         "        rjmp start\n"},
+        { "as31", "as31", "as31.cfg", "blink", ".asm", "blink.asm", "Assemble", "Shift+F9", "Build",
+            "; blink a LED on P1.0, with mistakes\n"
+            "        .org    0\n"
+            "start:  mov     a, #10\n"
+            "        mov     r0, a\n"
+            "        jmp     nowhere\n"
+            "        mov     b, #30\n"
+            "        bogus   r1, r2\n"
+            "        sjmp    start\n"
+            "        .end\n",
+            { { 5, 0, "Warning[0] *" }, { 7, 0, "Warning[0] *" } },
+            "; blink a LED on P1.0\n"
+            "        .org    0\n"
+            "start:  mov     a, #10\n"
+            "        mov     r0, a\n"
+            "        ljmp    start\n"
+            "        mov     b, #30\n"
+            "        nop\n"
+            "        sjmp    start\n"
+            "        .end\n" },
+        { "sdcc", "sdcc", "sdcc51.cfg", "main", ".c", "main.c", "Compile", "Shift+F9", "Build",
+            "#include <8051.h>\n"
+            "\n"
+            "void tick(void)\n"
+            "{\n"
+            "    int unused;\n"
+            "    return 5;\n"
+            "}\n"
+            "\n"
+            "void main(void)\n"
+            "{\n"
+            "    P1 = 0x00\n"
+            "    tick();\n"
+            "}\n",
+            { { 6, 0, "Error[58] *" }, { 6, 0, "Warning[85] *" }, { 12, 8, "Error[syntax] *" } },
+            "#include <8051.h>\n"
+            "\n"
+            "void tick(void)\n"
+            "{\n"
+            "    P1 = 0x01;\n"
+            "}\n"
+            "\n"
+            "void main(void)\n"
+            "{\n"
+            "    P1 = 0x00;\n"
+            "    tick();\n"
+            "}\n",
+            "Error[ASlink] * <cannot open> : " },
+        { "sdas8051", "sdas8051", "sdcc51.cfg", "main", ".c", "blinks.asm", "Assemble", "Shift+F11",
+            "",
+            "; blink a LED on P1.0, with a few mistakes\n"
+            "        .module blink\n"
+            "        .area   CSEG    (ABS,CODE)\n"
+            "        .org    0x0000\n"
+            "start:  mov     a, #10\n"
+            "        mov     r0, a\n"
+            "        movx    @dptr, a\n"
+            "        mov     b, #30\n"
+            "        bogus   r1, r2\n"
+            "        mov     a, @r5\n"
+            "        sjmp    start\n",
+            { { 9, 0, "Error[o] *" }, { 10, 0, "Error[a] *" } },
+            "; blink a LED on P1.0\n"
+            "        .module blink\n"
+            "        .area   CSEG    (ABS,CODE)\n"
+            "        .org    0x0000\n"
+            "start:  mov     a, #10\n"
+            "        mov     r0, a\n"
+            "        movx    @dptr, a\n"
+            "        mov     b, #30\n"
+            "        nop\n"
+            "        mov     a, @r1\n"
+            "        sjmp    start\n",
+            "", "void main(void)\n{\n}\n" },
+        { "gpasm", "gpasm", "gpasm.cfg", "pic", ".asm", "pic.asm", "Assemble", "Shift+F9", "Build",
+            "; PIC16F84A with mistakes\n"
+            "        list    p=16f84a\n"
+            "        #include <p16f84a.inc>\n"
+            "        org     0\n"
+            "start:  movlw   0x10\n"
+            "        movwf   PORTB\n"
+            "        bogus   1\n"
+            "        goto    nowhere\n"
+            "        movlw   0x1ff\n"
+            "        goto    start\n"
+            "        end\n",
+            { { 7, 0, "Error[181] *" }, { 8, 0, "Error[113] *" }, { 9, 0, "Warning[202] *" } },
+            "; PIC16F84A\n"
+            "        list    p=16f84a\n"
+            "        #include <p16f84a.inc>\n"
+            "        org     0\n"
+            "start:  movlw   0x10\n"
+            "        movwf   PORTB\n"
+            "        nop\n"
+            "        goto    start\n"
+            "        movlw   0x1f\n"
+            "        goto    start\n"
+            "        end\n" },
+        { "avra", "avra", "avra.cfg", "avr", ".asm", "avr.asm", "Assemble", "Shift+F9", "Build",
+            "; ATmega8 with mistakes\n"
+            ".include \"m8def.inc\"\n"
+            ".org 0\n"
+            "start:  ldi r16, 0x10\n"
+            "        out PORTB, r16\n"
+            "        rjmp nowhere\n"
+            "        ldi r16, 300\n"
+            "        ldi r3, 1\n"
+            "        rjmp start\n",
+            { { 6, 0, "Error[0] *" }, { 7, 0, "Warning[0] *" }, { 8, 0, "Error[0] *" } },
+            "; ATmega8\n"
+            ".include \"m8def.inc\"\n"
+            ".org 0\n"
+            "start:  ldi r16, 0x10\n"
+            "        out PORTB, r16\n"
+            "        rjmp start\n"
+            "        ldi r16, 30\n"
+            "        ldi r17, 1\n"
+            "        rjmp start\n" },
     };
     return chains;
 }
 
-void PrintTo(const Chain &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Chain &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 int ToolNumber(const TConfig &config, const QString &title)
 {
@@ -184,15 +188,15 @@ const char *const kPlainDir = "my proj";
 const char *const kShellDir = "it's $(touch PWNED) ; `touch PWNED`, & $HOME";
 
 class Toolchain : public E2eFixture,
-                  public ::testing::WithParamInterface<std::tuple<Chain, const char *>> {
+                  public ::testing::WithParamInterface<std::tuple<Chain, const char *>>
+{
 protected:
     void MakeProject(const Chain &c, const QString &dir)
     {
         proj = homePath + dir + "/";
         WriteFile(proj + c.project + ".pro",
-                  QByteArray("[PROJECT]\r\nName=") + c.project + "\r\nProExt=" + c.projExt
-                      + "\r\nConfigFile=" + QByteArray(c.config).toUpper()
-                      + "\r\n[PARTS]\r\nMain=\r\n");
+            QByteArray("[PROJECT]\r\nName=") + c.project + "\r\nProExt=" + c.projExt
+                + "\r\nConfigFile=" + QByteArray(c.config).toUpper() + "\r\n[PARTS]\r\nMain=\r\n");
         if (*c.mainSource)
             WriteFile(proj + c.project + c.projExt, c.mainSource);
         WriteFile(proj + c.file, c.bad);
@@ -214,7 +218,8 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         GTEST_SKIP() << c.program << " is not installed; the project's setup installs it";
     MakeProject(c, QString::fromUtf8(std::get<1>(GetParam())));
     Start(c.config);
-    ASSERT_TRUE(win->LoadProject(proj + c.project + ".pro")) << dialogs.Texts().join('|').toStdString();
+    ASSERT_TRUE(win->LoadProject(proj + c.project + ".pro"))
+        << dialogs.Texts().join('|').toStdString();
     ASSERT_EQ(win->Config().Tools.isEmpty(), false);
     const int tool = ToolNumber(win->Config(), c.tool);
     ASSERT_GE(tool, 0);
@@ -248,7 +253,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         EXPECT_EQ(w->SM()->CaretLine(), e.line);
         EXPECT_EQ(w->SM()->CaretColumn(), std::max(e.column, 1));
     }
-    EXPECT_FALSE(w->SM()->HasLineMark(1));  // no message names the first line
+    EXPECT_FALSE(w->SM()->HasLineMark(1)); // no message names the first line
 
     // The fix is typed, not written behind the editor's back: #SAVEALL saves it.
     ReplaceText(w, c.fixed);
@@ -278,7 +283,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         ctx.projname = G().projname;
         ctx.projext = G().projext;
         EXPECT_EQ(ExpandToolMacros(win->Config().QuickView[0].par, ctx).toStdString(),
-                  listing.toStdString());
+            listing.toStdString());
         EXPECT_TRUE(QFileInfo::exists(listing));
         // The window's quick-view command opens it, where that command is built.
         if (win->m_quickView) {
@@ -288,33 +293,37 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         }
     }
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
-    for (const QString &dir : {homePath, proj, QDir::currentPath() + "/"})
+    for (const QString &dir : { homePath, proj, QDir::currentPath() + "/" })
         EXPECT_FALSE(QFileInfo::exists(dir + "PWNED")) << dir.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, Toolchain,
-                         ::testing::Combine(::testing::ValuesIn(Chains()),
-                                            ::testing::Values(kPlainDir, kShellDir)),
-                         [](const auto &name) {
-                             return std::string(std::get<0>(name.param).name)
-                                    + (std::get<1>(name.param) == kPlainDir ? "_plain" : "_shell");
-                         });
+    ::testing::Combine(::testing::ValuesIn(Chains()), ::testing::Values(kPlainDir, kShellDir)),
+    [](const auto &name) {
+        return std::string(std::get<0>(name.param).name)
+            + (std::get<1>(name.param) == kPlainDir ? "_plain" : "_shell");
+    });
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // sdcc's Link (Shift+F10) links every module of the project directory: a missing module
 // is the linker's message, which names no file; with it, the program is built.
-class SdccLink : public E2eFixture {};
+class SdccLink : public E2eFixture
+{
+};
 
 TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
 {
     if (QStandardPaths::findExecutable("sdcc").isEmpty())
         GTEST_SKIP() << "sdcc is not installed; the project's setup installs it";
     const QString proj = homePath + "two modules/";
-    WriteFile(proj + "main.pro", "[PROJECT]\r\nName=main\r\nProExt=.c\r\nConfigFile=SDCC51.CFG\r\n");
-    WriteFile(proj + "main.c", "void delay(unsigned char n);\nvoid main(void)\n{\n    delay(3);\n}\n");
+    WriteFile(
+        proj + "main.pro", "[PROJECT]\r\nName=main\r\nProExt=.c\r\nConfigFile=SDCC51.CFG\r\n");
+    WriteFile(
+        proj + "main.c", "void delay(unsigned char n);\nvoid main(void)\n{\n    delay(3);\n}\n");
     WriteFile(proj + "delay.c", "void delay(unsigned char n)\n{\n    while (n--)\n        ;\n}\n");
     Start("sdcc51.cfg");
     ASSERT_TRUE(win->LoadProject(proj + "main.pro"));
@@ -330,7 +339,7 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
     ASSERT_EQ(win->MessBox()->count(), 1);
     const QString text = win->MessBox()->item(0)->text();
     EXPECT_EQ(text.toStdString(),
-              "Warning[ASlink] * Undefined Global '_delay' referenced by module 'main'");
+        "Warning[ASlink] * Undefined Global '_delay' referenced by module 'main'");
     EXPECT_FALSE(ParseMessage(text).hasMarker);
 
     ASSERT_NE(win->OpenEditWindow(proj + "delay.c"), nullptr);
@@ -344,11 +353,14 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 // Shift+F9 on a file outside any project: the tool's output and the error file go to the
 // directory that stands for the project then, and the messages still name the file.
-class NoProject : public E2eFixture, public ::testing::WithParamInterface<Chain> {};
+class NoProject : public E2eFixture, public ::testing::WithParamInterface<Chain>
+{
+};
 
 TEST_P(NoProject, AssemblesTheEditedFile)
 {
@@ -373,6 +385,6 @@ TEST_P(NoProject, AssemblesTheEditedFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, NoProject, ::testing::ValuesIn(Chains()),
-                         [](const auto &name) { return std::string(name.param.name); });
+    [](const auto &name) { return std::string(name.param.name); });
 
 } // namespace

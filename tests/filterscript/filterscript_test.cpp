@@ -13,7 +13,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 QByteArray ReadAll(const QString &name)
 {
@@ -35,12 +36,17 @@ struct TLineCase {
     QStringList script;
     QString input;
     QString output;
-    QString error;  // non-empty: the run fails with this text
+    QString error; // non-empty: the run fails with this text
 };
 
-void PrintTo(const TLineCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TLineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class FilterLineTest : public ::testing::TestWithParam<TLineCase> {};
+class FilterLineTest : public ::testing::TestWithParam<TLineCase>
+{
+};
 
 TEST_P(FilterLineTest, GivesOutputOrError)
 {
@@ -58,141 +64,147 @@ TEST_P(FilterLineTest, GivesOutputOrError)
 
 const QString kLong = QString(40, u'x');
 
-INSTANTIATE_TEST_SUITE_P(
-    Statements, FilterLineTest,
-    ::testing::Values(
-        TLineCase{"copy", {"OUTPUT = INPUT"}, "a,b,c", "a,b,c", {}},
-        TLineCase{"empty_input_no_output", {"OUTPUT = INPUT"}, "", "", {}},
-        TLineCase{"names_any_case", {"x = input", "output = X"}, "in", "in", {}},
-        TLineCase{"bare_word_itself", {"OUTPUT = hello"}, "in", "hello", {}},
-        TLineCase{"quoted_to_next_quote", {"OUTPUT = \"a b\" c"}, "in", "a b", {}},
-        TLineCase{"quoted_to_end", {"OUTPUT = \"open"}, "in", "open", {}},
-        TLineCase{"quoted_comma_matches_input", {"OUTPUT = $POS(\",\",INPUT)"}, "ab,c", "3", {}},
-        TLineCase{"expression_not_reassigned", {"OUTPUT = X = 5"}, "in", "X = 5", {}},
-        TLineCase{"no_assignment_no_effect", {"$LENGTH(INPUT)"}, "abc", "", {}},
+INSTANTIATE_TEST_SUITE_P(Statements, FilterLineTest,
+    ::testing::Values(TLineCase { "copy", { "OUTPUT = INPUT" }, "a,b,c", "a,b,c", {} },
+        TLineCase { "empty_input_no_output", { "OUTPUT = INPUT" }, "", "", {} },
+        TLineCase { "names_any_case", { "x = input", "output = X" }, "in", "in", {} },
+        TLineCase { "bare_word_itself", { "OUTPUT = hello" }, "in", "hello", {} },
+        TLineCase { "quoted_to_next_quote", { "OUTPUT = \"a b\" c" }, "in", "a b", {} },
+        TLineCase { "quoted_to_end", { "OUTPUT = \"open" }, "in", "open", {} },
+        TLineCase {
+            "quoted_comma_matches_input", { "OUTPUT = $POS(\",\",INPUT)" }, "ab,c", "3", {} },
+        TLineCase { "expression_not_reassigned", { "OUTPUT = X = 5" }, "in", "X = 5", {} },
+        TLineCase { "no_assignment_no_effect", { "$LENGTH(INPUT)" }, "abc", "", {} },
         // Table order: "-" and "+" win over every function, wherever they stand.
-        TLineCase{"minus_inside_quotes", {"OUTPUT = $CONCAT(\"a-b\")"}, "in", "",
-                  "'' is not a valid integer value"},
-        TLineCase{"plus_inside_function", {"OUTPUT = $LENGTH(a+b)"}, "in", "",
-                  "'b)' is not a valid integer value"},
-        TLineCase{"minus_chain", {"OUTPUT = 10-3-2"}, "in", "9", {}},
-        TLineCase{"minus_then_plus", {"OUTPUT = 10-2+3"}, "in", "5", {}},
-        TLineCase{"sum_of_variables", {"A = 40", "B = 2", "OUTPUT = A+B"}, "in", "42", {}},
-        TLineCase{"leading_blanks_convert", {"A = $COPY(INPUT,1,3)", "OUTPUT = A+1"}, "  7x",
-                  "8", {}},
-        TLineCase{"trailing_blank_fails", {"OUTPUT = INPUT+1"}, "7 ", "",
-                  "'7 ' is not a valid integer value"},
-        TLineCase{"empty_operand_fails", {"OUTPUT = -5"}, "in", "",
-                  "'' is not a valid integer value"},
-        TLineCase{"overflowing_operand_fails", {"OUTPUT = 2147483648+0"}, "in", "",
-                  "'2147483648' is not a valid integer value"},
-        TLineCase{"operator_left_of_equals", {"A-B = 5"}, "in", "",
-                  "'' is not a valid integer value"},
-        TLineCase{"copy2symb_before_copy", {"OUTPUT = $COPY2SYMB(INPUT,:)"}, "a.c:12", "a.c", {}},
-        TLineCase{"copy2symb_upper_cases_symbol", {"OUTPUT = $COPY2SYMB(INPUT,e)"}, "seEd",
-                  "se", {}},
-        TLineCase{"copy2symb_empty_symbol", {"S = \"\"", "OUTPUT = $COPY2SYMB(INPUT,S)"},
-                  "abc", "abc", {}},
-        TLineCase{"copyasymb_no_case", {"OUTPUT = $COPYASYMB(INPUT,LINE)"}, "x line 5", "ine 5",
-                  {}},
-        TLineCase{"copyasymb_absent", {"OUTPUT = $COPYASYMB(INPUT,zz)"}, "abc", "abc", {}},
-        TLineCase{"copy_clips", {"OUTPUT = $COPY(INPUT,0,3)"}, "abcdef", "abc", {}},
-        TLineCase{"copy_beyond_end", {"OUTPUT = $COPY(INPUT,4,100)"}, "abcdef", "def", {}},
-        TLineCase{"copy_zero_count", {"A = $COPY(INPUT,2,0)", "OUTPUT = $CONCAT(<,A,>)"},
-                  "abc", "<>", {}},
-        TLineCase{"copy_count_not_number", {"OUTPUT = $COPY(INPUT,1,x)"}, "abc", "",
-                  "'x' is not a valid integer value"},
-        TLineCase{"copy_missing_count", {"OUTPUT = $COPY(INPUT,1)"}, "abc", "",
-                  "'' is not a valid integer value"},
-        TLineCase{"copy_keeps_commas", {"X = $COPY(INPUT,1,5)", "OUTPUT = X"}, "ab,cdefg",
-                  "ab,cd", {}},
-        TLineCase{"insert_middle", {"OUTPUT = $INSERT(XY,INPUT,3)"}, "abcd", "abXYcd", {}},
-        TLineCase{"insert_clipped_low", {"OUTPUT = $INSERT(XY,INPUT,0)"}, "abcd", "XYabcd", {}},
-        TLineCase{"insert_clipped_high", {"OUTPUT = $INSERT(XY,INPUT,99)"}, "abcd", "abcdXY",
-                  {}},
-        TLineCase{"length", {"OUTPUT = $LENGTH(INPUT)"}, "a,b", "3", {}},
-        TLineCase{"delrspace_both_ends", {"A = $DELRSPACE(INPUT)", "OUTPUT = $CONCAT(<,A,>)"},
-                  "  a b  ", "<a b>", {}},
-        TLineCase{"delrspace_keeps_tabs", {"A = $DELRSPACE(INPUT)", "OUTPUT = $CONCAT(<,A,>)"},
-                  "\ta ", "<\ta>", {}},
-        TLineCase{"addspace_pads", {"A = $ADDSPACE(INPUT,5)", "OUTPUT = $CONCAT(A,|)"}, "ab",
-                  "ab   |", {}},
-        TLineCase{"addspace_not_shorter", {"OUTPUT = $ADDSPACE(INPUT,2)"}, "abcd", "abcd", {}},
-        TLineCase{"concat_skips_empty_pieces", {"OUTPUT = $CONCAT(a,,b)"}, "in", "ab", {}},
-        TLineCase{"concat_at_most_ten", {"OUTPUT = $CONCAT(1,2,3,4,5,6,7,8,9,10,11)"}, "in",
-                  "12345678910", {}},
-        TLineCase{"pos_no_case", {"OUTPUT = $POS(error,INPUT)"}, "x ERROR y", "3", {}},
-        TLineCase{"pos_absent", {"OUTPUT = $POS(zz,INPUT)"}, "abc", "0", {}},
-        TLineCase{"delete_middle", {"OUTPUT = $DELETE(INPUT,2,2)"}, "abcde", "ade", {}},
-        TLineCase{"delete_outside", {"OUTPUT = $DELETE(INPUT,9,2)"}, "abcde", "abcde", {}},
-        TLineCase{"delete_count_clipped", {"OUTPUT = $DELETE(INPUT,4,99)"}, "abcde", "abc", {}},
+        TLineCase { "minus_inside_quotes", { "OUTPUT = $CONCAT(\"a-b\")" }, "in", "",
+            "'' is not a valid integer value" },
+        TLineCase { "plus_inside_function", { "OUTPUT = $LENGTH(a+b)" }, "in", "",
+            "'b)' is not a valid integer value" },
+        TLineCase { "minus_chain", { "OUTPUT = 10-3-2" }, "in", "9", {} },
+        TLineCase { "minus_then_plus", { "OUTPUT = 10-2+3" }, "in", "5", {} },
+        TLineCase { "sum_of_variables", { "A = 40", "B = 2", "OUTPUT = A+B" }, "in", "42", {} },
+        TLineCase {
+            "leading_blanks_convert", { "A = $COPY(INPUT,1,3)", "OUTPUT = A+1" }, "  7x", "8", {} },
+        TLineCase { "trailing_blank_fails", { "OUTPUT = INPUT+1" }, "7 ", "",
+            "'7 ' is not a valid integer value" },
+        TLineCase {
+            "empty_operand_fails", { "OUTPUT = -5" }, "in", "", "'' is not a valid integer value" },
+        TLineCase { "overflowing_operand_fails", { "OUTPUT = 2147483648+0" }, "in", "",
+            "'2147483648' is not a valid integer value" },
+        TLineCase {
+            "operator_left_of_equals", { "A-B = 5" }, "in", "", "'' is not a valid integer value" },
+        TLineCase {
+            "copy2symb_before_copy", { "OUTPUT = $COPY2SYMB(INPUT,:)" }, "a.c:12", "a.c", {} },
+        TLineCase {
+            "copy2symb_upper_cases_symbol", { "OUTPUT = $COPY2SYMB(INPUT,e)" }, "seEd", "se", {} },
+        TLineCase { "copy2symb_empty_symbol", { "S = \"\"", "OUTPUT = $COPY2SYMB(INPUT,S)" }, "abc",
+            "abc", {} },
+        TLineCase {
+            "copyasymb_no_case", { "OUTPUT = $COPYASYMB(INPUT,LINE)" }, "x line 5", "ine 5", {} },
+        TLineCase { "copyasymb_absent", { "OUTPUT = $COPYASYMB(INPUT,zz)" }, "abc", "abc", {} },
+        TLineCase { "copy_clips", { "OUTPUT = $COPY(INPUT,0,3)" }, "abcdef", "abc", {} },
+        TLineCase { "copy_beyond_end", { "OUTPUT = $COPY(INPUT,4,100)" }, "abcdef", "def", {} },
+        TLineCase { "copy_zero_count", { "A = $COPY(INPUT,2,0)", "OUTPUT = $CONCAT(<,A,>)" }, "abc",
+            "<>", {} },
+        TLineCase { "copy_count_not_number", { "OUTPUT = $COPY(INPUT,1,x)" }, "abc", "",
+            "'x' is not a valid integer value" },
+        TLineCase { "copy_missing_count", { "OUTPUT = $COPY(INPUT,1)" }, "abc", "",
+            "'' is not a valid integer value" },
+        TLineCase { "copy_keeps_commas", { "X = $COPY(INPUT,1,5)", "OUTPUT = X" }, "ab,cdefg",
+            "ab,cd", {} },
+        TLineCase { "insert_middle", { "OUTPUT = $INSERT(XY,INPUT,3)" }, "abcd", "abXYcd", {} },
+        TLineCase {
+            "insert_clipped_low", { "OUTPUT = $INSERT(XY,INPUT,0)" }, "abcd", "XYabcd", {} },
+        TLineCase {
+            "insert_clipped_high", { "OUTPUT = $INSERT(XY,INPUT,99)" }, "abcd", "abcdXY", {} },
+        TLineCase { "length", { "OUTPUT = $LENGTH(INPUT)" }, "a,b", "3", {} },
+        TLineCase { "delrspace_both_ends", { "A = $DELRSPACE(INPUT)", "OUTPUT = $CONCAT(<,A,>)" },
+            "  a b  ", "<a b>", {} },
+        TLineCase { "delrspace_keeps_tabs", { "A = $DELRSPACE(INPUT)", "OUTPUT = $CONCAT(<,A,>)" },
+            "\ta ", "<\ta>", {} },
+        TLineCase { "addspace_pads", { "A = $ADDSPACE(INPUT,5)", "OUTPUT = $CONCAT(A,|)" }, "ab",
+            "ab   |", {} },
+        TLineCase { "addspace_not_shorter", { "OUTPUT = $ADDSPACE(INPUT,2)" }, "abcd", "abcd", {} },
+        TLineCase { "concat_skips_empty_pieces", { "OUTPUT = $CONCAT(a,,b)" }, "in", "ab", {} },
+        TLineCase { "concat_at_most_ten", { "OUTPUT = $CONCAT(1,2,3,4,5,6,7,8,9,10,11)" }, "in",
+            "12345678910", {} },
+        TLineCase { "pos_no_case", { "OUTPUT = $POS(error,INPUT)" }, "x ERROR y", "3", {} },
+        TLineCase { "pos_absent", { "OUTPUT = $POS(zz,INPUT)" }, "abc", "0", {} },
+        TLineCase { "delete_middle", { "OUTPUT = $DELETE(INPUT,2,2)" }, "abcde", "ade", {} },
+        TLineCase { "delete_outside", { "OUTPUT = $DELETE(INPUT,9,2)" }, "abcde", "abcde", {} },
+        TLineCase {
+            "delete_count_clipped", { "OUTPUT = $DELETE(INPUT,4,99)" }, "abcde", "abc", {} },
         // Arguments split at every comma: a nested call only works last with one argument.
-        TLineCase{"nested_last_single_arg", {"OUTPUT = $LENGTH($DELRSPACE(INPUT))"}, "  ab ",
-                  "2", {}},
+        TLineCase {
+            "nested_last_single_arg", { "OUTPUT = $LENGTH($DELRSPACE(INPUT))" }, "  ab ", "2", {} },
         // The table order picks the function, not the position: this is a $Length.
-        TLineCase{"table_order_picks_outer", {"OUTPUT = $COPY(INPUT,2,$LENGTH(INPUT))"}, "abcd",
-                  "4", {}},
-        TLineCase{"nested_two_args_breaks", {"OUTPUT = $LENGTH($COPY2SYMB(INPUT,:))"}, "ab:c",
-                  "4", {}},
-        TLineCase{"argument_is_statement", {"A = $LENGTH(B=xyz)", "OUTPUT = $CONCAT(A,B)"}, "in",
-                  "3xyz", {}},
-        TLineCase{"unused_argument_not_evaluated", {"A = $LENGTH(x,B=1)", "OUTPUT = B"}, "in",
-                  "B", {}},
-        TLineCase{"rem_whole_word_only", {"OUTPUT = REMARK"}, "in", "REMARK", {}},
-        TLineCase{"rem_tab_not_space", {"OUTPUT = a\tREM x"}, "in", "a\tREM x", {}},
-        TLineCase{"rem_long_comment_all_cut", {"OUTPUT = ok REM " + kLong + kLong + kLong + kLong
-                                                 + kLong + kLong + kLong + " OUTPUT = x-y"},
-                  "in", "ok", {}},
+        TLineCase { "table_order_picks_outer", { "OUTPUT = $COPY(INPUT,2,$LENGTH(INPUT))" }, "abcd",
+            "4", {} },
+        TLineCase { "nested_two_args_breaks", { "OUTPUT = $LENGTH($COPY2SYMB(INPUT,:))" }, "ab:c",
+            "4", {} },
+        TLineCase { "argument_is_statement", { "A = $LENGTH(B=xyz)", "OUTPUT = $CONCAT(A,B)" },
+            "in", "3xyz", {} },
+        TLineCase { "unused_argument_not_evaluated", { "A = $LENGTH(x,B=1)", "OUTPUT = B" }, "in",
+            "B", {} },
+        TLineCase { "rem_whole_word_only", { "OUTPUT = REMARK" }, "in", "REMARK", {} },
+        TLineCase { "rem_tab_not_space", { "OUTPUT = a\tREM x" }, "in", "a\tREM x", {} },
+        TLineCase { "rem_long_comment_all_cut",
+            { "OUTPUT = ok REM " + kLong + kLong + kLong + kLong + kLong + kLong + kLong
+                + " OUTPUT = x-y" },
+            "in", "ok", {} },
         // IF ... ELSE ... ENDIF as the state machine reads it.
-        TLineCase{"if_true_branch", {"IF INPUT = a", "OUTPUT = yes", "ELSE", "OUTPUT = no",
-                                     "ENDIF"}, "A", "yes", {}},
-        TLineCase{"if_false_branch", {"IF INPUT = a", "OUTPUT = yes", "ELSE", "OUTPUT = no",
-                                      "ENDIF"}, "b", "no", {}},
-        TLineCase{"if_keywords_any_case", {"if input = a", "output = yes", "else",
-                                           "output = no", "endif"}, "b", "no", {}},
-        TLineCase{"text_compare_ten_before_nine", {"IF $LENGTH(INPUT) > 9", "OUTPUT = long",
-                                                   "ELSE", "OUTPUT = short", "ENDIF"},
-                  "0123456789", "short", {}},
-        TLineCase{"operator_order_ne_first", {"IF INPUT <> a", "OUTPUT = differs", "ELSE",
-                                              "OUTPUT = same", "ENDIF"}, "b", "differs", {}},
-        TLineCase{"compare_trims_values", {"IF INPUT = ab", "OUTPUT = same", "ELSE", "ENDIF"},
-                  "  ab ", "same", {}},
-        TLineCase{"if_false_no_else_skips_rest", {"IF INPUT = a", "OUTPUT = x", "ENDIF",
-                                                  "OUTPUT = after"}, "b", "", {}},
-        TLineCase{"if_true_no_else_runs_rest", {"IF INPUT = a", "OUTPUT = x", "ENDIF",
-                                                "IF INPUT = z", "OUTPUT = $CONCAT(OUTPUT,y)"},
-                  "a", "xy", {}},
-        TLineCase{"empty_else_branch", {"OUTPUT = pre", "IF INPUT = a", "OUTPUT = yes", "ELSE",
-                                        "ENDIF"}, "b", "pre", {}},
-        TLineCase{"if_in_then_is_statement", {"IF INPUT = a", "IF X = 7", "OUTPUT = $CONCAT(IF X)",
-                                              "ELSE", "ENDIF"}, "a", "7", {}},
-        TLineCase{"second_if_after_endif", {"IF INPUT = a", "OUTPUT = 1", "ELSE", "ENDIF",
-                                            "IF INPUT = a", "OUTPUT = $CONCAT(OUTPUT,2)", "ELSE",
-                                            "ENDIF"}, "a", "12", {}},
-        TLineCase{"if_bare_empty_false", {"X = \"\"", "IF X", "OUTPUT = t", "ELSE",
-                                          "OUTPUT = f", "ENDIF"}, "in", "f", {}},
-        TLineCase{"if_bare_unassigned_true", {"IF X", "OUTPUT = t", "ELSE", "OUTPUT = f",
-                                              "ENDIF"}, "in", "t", {}},
-        TLineCase{"condition_conversion_error", {"IF INPUT+1 > 0", "ELSE", "ENDIF"}, "x", "",
-                  "'x' is not a valid integer value"},
-        TLineCase{"blank_lines_ignored", {"", "   ", "OUTPUT = INPUT"}, "a", "a", {}},
-        TLineCase{"variable_exists_from_first_assignment", {"OUTPUT = N", "N = 1"}, "a", "N", {}},
-        TLineCase{"runaway_text_stopped", {"OUTPUT = $ADDSPACE(INPUT,2000000000)"}, "a", "",
-                  QStringLiteral("Filter script text longer than %1 characters")
-                      .arg(kMaxFilterText)}),
+        TLineCase { "if_true_branch",
+            { "IF INPUT = a", "OUTPUT = yes", "ELSE", "OUTPUT = no", "ENDIF" }, "A", "yes", {} },
+        TLineCase { "if_false_branch",
+            { "IF INPUT = a", "OUTPUT = yes", "ELSE", "OUTPUT = no", "ENDIF" }, "b", "no", {} },
+        TLineCase { "if_keywords_any_case",
+            { "if input = a", "output = yes", "else", "output = no", "endif" }, "b", "no", {} },
+        TLineCase { "text_compare_ten_before_nine",
+            { "IF $LENGTH(INPUT) > 9", "OUTPUT = long", "ELSE", "OUTPUT = short", "ENDIF" },
+            "0123456789", "short", {} },
+        TLineCase { "operator_order_ne_first",
+            { "IF INPUT <> a", "OUTPUT = differs", "ELSE", "OUTPUT = same", "ENDIF" }, "b",
+            "differs", {} },
+        TLineCase { "compare_trims_values", { "IF INPUT = ab", "OUTPUT = same", "ELSE", "ENDIF" },
+            "  ab ", "same", {} },
+        TLineCase { "if_false_no_else_skips_rest",
+            { "IF INPUT = a", "OUTPUT = x", "ENDIF", "OUTPUT = after" }, "b", "", {} },
+        TLineCase { "if_true_no_else_runs_rest",
+            { "IF INPUT = a", "OUTPUT = x", "ENDIF", "IF INPUT = z", "OUTPUT = $CONCAT(OUTPUT,y)" },
+            "a", "xy", {} },
+        TLineCase { "empty_else_branch",
+            { "OUTPUT = pre", "IF INPUT = a", "OUTPUT = yes", "ELSE", "ENDIF" }, "b", "pre", {} },
+        TLineCase { "if_in_then_is_statement",
+            { "IF INPUT = a", "IF X = 7", "OUTPUT = $CONCAT(IF X)", "ELSE", "ENDIF" }, "a", "7",
+            {} },
+        TLineCase { "second_if_after_endif",
+            { "IF INPUT = a", "OUTPUT = 1", "ELSE", "ENDIF", "IF INPUT = a",
+                "OUTPUT = $CONCAT(OUTPUT,2)", "ELSE", "ENDIF" },
+            "a", "12", {} },
+        TLineCase { "if_bare_empty_false",
+            { "X = \"\"", "IF X", "OUTPUT = t", "ELSE", "OUTPUT = f", "ENDIF" }, "in", "f", {} },
+        TLineCase { "if_bare_unassigned_true",
+            { "IF X", "OUTPUT = t", "ELSE", "OUTPUT = f", "ENDIF" }, "in", "t", {} },
+        TLineCase { "condition_conversion_error", { "IF INPUT+1 > 0", "ELSE", "ENDIF" }, "x", "",
+            "'x' is not a valid integer value" },
+        TLineCase { "blank_lines_ignored", { "", "   ", "OUTPUT = INPUT" }, "a", "a", {} },
+        TLineCase {
+            "variable_exists_from_first_assignment", { "OUTPUT = N", "N = 1" }, "a", "N", {} },
+        TLineCase { "runaway_text_stopped", { "OUTPUT = $ADDSPACE(INPUT,2000000000)" }, "a", "",
+            QStringLiteral("Filter script text longer than %1 characters").arg(kMaxFilterText) }),
     [](const ::testing::TestParamInfo<TLineCase> &i) { return std::string(i.param.name); });
 
 TEST(FilterScript, StateDoesNotLeakBetweenLines)
 {
-    const TFilterScript s = TFilterScript::Compile({"IF INPUT = a", "X = set", "ELSE", "ENDIF",
-                                                    "OUTPUT = X"});
+    const TFilterScript s
+        = TFilterScript::Compile({ "IF INPUT = a", "X = set", "ELSE", "ENDIF", "OUTPUT = X" });
     EXPECT_EQ(s.Run("a").output, "set");
-    EXPECT_EQ(s.Run("b").output, "X");  // X does not exist on this line
+    EXPECT_EQ(s.Run("b").output, "X"); // X does not exist on this line
 }
 
 TEST(FilterScript, ErrorLineDoesNotPoisonTheNext)
 {
-    const TFilterScript s = TFilterScript::Compile({"OUTPUT = INPUT+1"});
+    const TFilterScript s = TFilterScript::Compile({ "OUTPUT = INPUT+1" });
     EXPECT_FALSE(s.Run("x").ok());
     const TFilterLineResult r = s.Run("41");
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -204,33 +216,33 @@ TEST(FilterScript, DeepNestingIsAnErrorNotACrash)
     QString deep = "OUTPUT = 1";
     for (int i = 0; i < 5000; ++i)
         deep += "-1";
-    const TFilterScript s = TFilterScript::Compile({deep});
+    const TFilterScript s = TFilterScript::Compile({ deep });
     EXPECT_FALSE(s.CompileError().isEmpty());
     EXPECT_FALSE(s.Run("a").ok());
     // A few hundred levels are fine.
     QString fine = "OUTPUT = 0";
     for (int i = 0; i < 200; ++i)
         fine += "+1";
-    EXPECT_EQ(FilterLine("a", {fine}).output, "200");
+    EXPECT_EQ(FilterLine("a", { fine }).output, "200");
 }
 
 // ---- Random scripts: compiled interpreter against the literal reading ----
 
 QString RandomPiece(QRandomGenerator &g)
 {
-    static const QStringList pieces = {
-        "INPUT", "OUTPUT", "X", "Y", "A", " ", "=", "-", "+", ",", "(", ")", "\"", "1", "2",
-        "10", "0", "$COPY(", "$COPY2SYMB(", "$COPYASYMB(", "$POS(", "$LENGTH(", "$DELETE(",
-        "$INSERT(", "$ADDSPACE(", "$DELRSPACE(", "$CONCAT(", " IF ", " ELSE ", " ENDIF ",
-        " REM ", "<", ">", "<>", "<=", ">=", ":", "*", "a", "b", "\t", "line"};
+    static const QStringList pieces
+        = { "INPUT", "OUTPUT", "X", "Y", "A", " ", "=", "-", "+", ",", "(", ")", "\"", "1", "2",
+              "10", "0", "$COPY(", "$COPY2SYMB(", "$COPYASYMB(", "$POS(", "$LENGTH(", "$DELETE(",
+              "$INSERT(", "$ADDSPACE(", "$DELRSPACE(", "$CONCAT(", " IF ", " ELSE ", " ENDIF ",
+              " REM ", "<", ">", "<>", "<=", ">=", ":", "*", "a", "b", "\t", "line" };
     return pieces[int(g.bounded(qsizetype(pieces.size())))];
 }
 
 TEST(FilterScript, AgreesWithLiteralReadingOnRandomScripts)
 {
     QRandomGenerator g(20261222);
-    const QStringList inputs = {"", "a,b", "Error 12 * a.c * Line: 3,4 : x", "12", "  7",
-                                "x line 5", "IF a ELSE b"};
+    const QStringList inputs
+        = { "", "a,b", "Error 12 * a.c * Line: 3,4 : x", "12", "  7", "x line 5", "IF a ELSE b" };
     for (int round = 0; round < 3000; ++round) {
         QStringList script;
         const int lines = int(g.bounded(1, 8));
@@ -245,17 +257,20 @@ TEST(FilterScript, AgreesWithLiteralReadingOnRandomScripts)
         for (const QString &in : inputs) {
             const TFilterLineResult a = compiled.Run(in);
             const TFilterLineResult b = test::ReferenceFilterLine(in, script);
-            ASSERT_EQ(a.error, b.error) << script.join(" | ").toStdString() << " <- "
-                                        << in.toStdString();
-            ASSERT_EQ(a.output, b.output) << script.join(" | ").toStdString() << " <- "
-                                          << in.toStdString();
+            ASSERT_EQ(a.error, b.error)
+                << script.join(" | ").toStdString() << " <- " << in.toStdString();
+            ASSERT_EQ(a.output, b.output)
+                << script.join(" | ").toStdString() << " <- " << in.toStdString();
         }
     }
 }
 
 // ---- Case folders: script + input against the error file ----
 
-QString CasesDir() { return QStringLiteral(KELDO_SOURCE_DIR "/tests/filterscript/cases"); }
+QString CasesDir()
+{
+    return QStringLiteral(KELDO_SOURCE_DIR "/tests/filterscript/cases");
+}
 
 std::vector<std::string> CaseNames()
 {
@@ -265,7 +280,9 @@ std::vector<std::string> CaseNames()
     return names;
 }
 
-class FilterCaseTest : public ::testing::TestWithParam<std::string> {};
+class FilterCaseTest : public ::testing::TestWithParam<std::string>
+{
+};
 
 TEST_P(FilterCaseTest, WritesExpectedErrorFile)
 {
@@ -294,7 +311,7 @@ TEST_P(FilterCaseTest, WritesExpectedErrorFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FilterCaseTest, ::testing::ValuesIn(CaseNames()),
-                         [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
+    [](const ::testing::TestParamInfo<std::string> &i) { return i.param; });
 
 // Real tools: assemble the case's source now, filter the live diagnostics, and check that
 // they still match the captured input and the expected messages.
@@ -305,7 +322,9 @@ struct TToolCase {
     const char *source;
 };
 
-class RealToolTest : public ::testing::TestWithParam<TToolCase> {};
+class RealToolTest : public ::testing::TestWithParam<TToolCase>
+{
+};
 
 TEST_P(RealToolTest, LiveDiagnosticsBecomeMessages)
 {
@@ -326,7 +345,7 @@ TEST_P(RealToolTest, LiveDiagnosticsBecomeMessages)
 
     TFilterRunParams p;
     p.script = dir + "/script.msf";
-    p.input = "tool.out";  // found without regard to case
+    p.input = "tool.out"; // found without regard to case
     p.workDir = tmp.path();
     p.errorFile = tmp.filePath("$KELDO.ERR");
     const TFilterRunResult r = RunFilterScript(p);
@@ -334,16 +353,16 @@ TEST_P(RealToolTest, LiveDiagnosticsBecomeMessages)
     EXPECT_EQ(ReadAll(p.errorFile).toStdString(), ReadAll(dir + "/expected.err").toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tools, RealToolTest,
-    ::testing::Values(TToolCase{"as31_symbols", "as31", {"-l"}, "timer.asm"},
-                      TToolCase{"as31_syntax", "as31", {"-l"}, "blink.asm"},
-                      TToolCase{"sdas8051_diagnostics", "sdas8051", {"-plosgff"}, "blinks.asm"}),
+INSTANTIATE_TEST_SUITE_P(Tools, RealToolTest,
+    ::testing::Values(TToolCase { "as31_symbols", "as31", { "-l" }, "timer.asm" },
+        TToolCase { "as31_syntax", "as31", { "-l" }, "blink.asm" },
+        TToolCase { "sdas8051_diagnostics", "sdas8051", { "-plosgff" }, "blinks.asm" }),
     [](const ::testing::TestParamInfo<TToolCase> &i) { return std::string(i.param.folder); });
 
 // ---- File rules of a run ----
 
-class FilterRunTest : public ::testing::Test {
+class FilterRunTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -452,8 +471,7 @@ TEST_F(FilterRunTest, LimitCountsOnlyWrittenLines)
     for (int i = 0; i < 30; ++i)
         in += "skip\nkeep " + QByteArray::number(i) + "\n";
     WriteFile(Path("work/out.txt"), in);
-    WriteFile(Path("configs/COPY.MSF"),
-              "IF $POS(keep,INPUT) = 1\nOUTPUT = INPUT\nELSE\nENDIF\n");
+    WriteFile(Path("configs/COPY.MSF"), "IF $POS(keep,INPUT) = 1\nOUTPUT = INPUT\nELSE\nENDIF\n");
     m_p.messageLimit = 3;
     const TFilterRunResult r = RunFilterScript(m_p);
     EXPECT_EQ(r.messageCount, 4);
@@ -464,7 +482,8 @@ TEST_F(FilterRunTest, Latin1InputPassesThrough)
 {
     WriteFile(Path("work/out.txt"), "Fehler in Zeile 3: \xfc\n");
     ASSERT_EQ(RunFilterScript(m_p).status, TFilterRunStatus::Done);
-    EXPECT_EQ(QString::fromUtf8(ReadAll(m_p.errorFile)), QString::fromUtf8("Fehler in Zeile 3: ü\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(ReadAll(m_p.errorFile)), QString::fromUtf8("Fehler in Zeile 3: ü\n"));
 }
 
 } // namespace

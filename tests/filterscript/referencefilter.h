@@ -4,7 +4,8 @@
 
 #include "tools/filterscript.h"
 
-namespace keldo::test {
+namespace keldo::test
+{
 
 TFilterLineResult ReferenceFilterLine(const QString &line, const QStringList &script);
 

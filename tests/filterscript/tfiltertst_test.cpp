@@ -16,12 +16,15 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 // Answers every box with the next button of a list and records what was asked.
-class ScriptedDialogs {
+class ScriptedDialogs
+{
 public:
-    explicit ScriptedDialogs(QList<int> answers) : m_answers(std::move(answers))
+    explicit ScriptedDialogs(QList<int> answers)
+        : m_answers(std::move(answers))
     {
         SetDialogScript([this](const TDialogRequest &r) {
             asked << r;
@@ -37,10 +40,10 @@ private:
     QList<int> m_answers;
 };
 
-class FilterTestDialog : public ::testing::Test {
+class FilterTestDialog : public ::testing::Test
+{
 protected:
-    template <class T>
-    T *Get(const char *name)
+    template <class T> T *Get(const char *name)
     {
         T *w = dlg.findChild<T *>(name);
         EXPECT_NE(w, nullptr) << name;
@@ -48,7 +51,7 @@ protected:
     }
     void SetUp() override
     {
-        dlg.SetScript("GCC.MSF", {"OUTPUT = $COPY2SYMB(INPUT,*)"});
+        dlg.SetScript("GCC.MSF", { "OUTPUT = $COPY2SYMB(INPUT,*)" });
         dlg.show();
     }
     TFILTER_TST dlg;
@@ -60,16 +63,16 @@ TEST_F(FilterTestDialog, TextsAndControls)
     EXPECT_EQ(Get<QLabel>("Label1")->text(), "Source :");
     EXPECT_EQ(Get<QLabel>("Label2")->text(), "Dest. :");
     EXPECT_EQ(Get<QLabel>("Label3")->text(),
-              "Example:     Error[122]  *  D:\\MY_PIC\\TMP03\\PH_MAT.ASM  * Line: 114,0  : "
-              "Illegal opcode (ACCbLO)\n(space arround * - required ! )");
+        "Example:     Error[122]  *  D:\\MY_PIC\\TMP03\\PH_MAT.ASM  * Line: 114,0  : "
+        "Illegal opcode (ACCbLO)\n(space arround * - required ! )");
     EXPECT_EQ(Get<QGroupBox>("GB")->title(), "GCC.MSF");
     const QStringList ref = Get<QPlainTextEdit>("Memo2")->toPlainText().split(u'\n');
-    EXPECT_EQ(ref, QStringList({"      Functions :", " +,  -", "$Copy(src,#n,#m)",
-                                "$Copy2Symb(src,sym)", "$CopyASymb(scr,sym)", "$Pos(substr,str)",
-                                "$Length(str)", "$Delete(str,#n,#m)", "$DelRSpace(str)",
-                                "$ConCat(s1,s2..s10)", "$AddSpace(str,#n)",
-                                "$Insert(substr, str, #n)", "  Condition :", "IF ...", "- - -",
-                                "ELSE", "- - -", "ENDIF"}));
+    EXPECT_EQ(ref,
+        QStringList({ "      Functions :", " +,  -", "$Copy(src,#n,#m)", "$Copy2Symb(src,sym)",
+            "$CopyASymb(scr,sym)", "$Pos(substr,str)", "$Length(str)", "$Delete(str,#n,#m)",
+            "$DelRSpace(str)", "$ConCat(s1,s2..s10)", "$AddSpace(str,#n)",
+            "$Insert(substr, str, #n)", "  Condition :", "IF ...", "- - -", "ELSE", "- - -",
+            "ENDIF" }));
     EXPECT_TRUE(Get<QPlainTextEdit>("Memo2")->isReadOnly());
     EXPECT_EQ(Get<QPlainTextEdit>("Memo1")->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(Get<QLineEdit>("Edit2")->focusPolicy() & Qt::TabFocus, 0);
@@ -100,7 +103,7 @@ TEST_F(FilterTestDialog, TestShowsOutput)
 
 TEST_F(FilterTestDialog, TestLineCutTo255)
 {
-    dlg.SetScript("X.MSF", {"OUTPUT = $LENGTH(INPUT)"});
+    dlg.SetScript("X.MSF", { "OUTPUT = $LENGTH(INPUT)" });
     Get<QLineEdit>("Edit1")->setText(QString(300, u'a'));
     dlg.TstButton1Click();
     EXPECT_EQ(Get<QLineEdit>("Edit2")->text(), "255");
@@ -108,8 +111,8 @@ TEST_F(FilterTestDialog, TestLineCutTo255)
 
 TEST_F(FilterTestDialog, ConversionErrorReportedAndDestKept)
 {
-    ScriptedDialogs boxes({mbOK});
-    dlg.SetScript("X.MSF", {"OUTPUT = INPUT+1"});
+    ScriptedDialogs boxes({ mbOK });
+    dlg.SetScript("X.MSF", { "OUTPUT = INPUT+1" });
     Get<QLineEdit>("Edit2")->setText("before");
     Get<QLineEdit>("Edit1")->setText("abc");
     dlg.TstButton1Click();
@@ -122,32 +125,32 @@ TEST_F(FilterTestDialog, ConversionErrorReportedAndDestKept)
 TEST_F(FilterTestDialog, ClearAsksFirst)
 {
     {
-        ScriptedDialogs boxes({mbNo});
+        ScriptedDialogs boxes({ mbNo });
         dlg.ClButton4Click();
         ASSERT_EQ(boxes.asked.size(), 1);
         EXPECT_EQ(boxes.asked[0].text, "Clear Program ?");
         EXPECT_EQ(boxes.asked[0].buttons, mbYesNo);
         EXPECT_EQ(dlg.ScriptLines().size(), 1);
     }
-    ScriptedDialogs boxes({mbYes});
+    ScriptedDialogs boxes({ mbYes });
     dlg.ClButton4Click();
     EXPECT_TRUE(dlg.ScriptLines().isEmpty());
 }
 
 TEST_F(FilterTestDialog, ExitNoStaysOpenWithScript)
 {
-    ScriptedDialogs boxes({mbNo});
+    ScriptedDialogs boxes({ mbNo });
     QTest::mouseClick(Get<QPushButton>("ExButton2"), Qt::LeftButton);
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_EQ(boxes.asked[0].text, "Quit without saving ?");
     EXPECT_EQ(boxes.asked[0].type, TMsgType::Confirmation);
     EXPECT_TRUE(dlg.isVisible());
-    EXPECT_EQ(dlg.ScriptLines(), QStringList({"OUTPUT = $COPY2SYMB(INPUT,*)"}));
+    EXPECT_EQ(dlg.ScriptLines(), QStringList({ "OUTPUT = $COPY2SYMB(INPUT,*)" }));
 }
 
 TEST_F(FilterTestDialog, EscapeAsksAndYesCloses)
 {
-    ScriptedDialogs boxes({mbYes});
+    ScriptedDialogs boxes({ mbYes });
     QTest::keyClick(&dlg, Qt::Key_Escape);
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_FALSE(dlg.isVisible());
@@ -158,7 +161,7 @@ TEST_F(FilterTestDialog, SaveWritesScriptAndCloses)
 {
     QTemporaryDir tmp;
     const QString name = tmp.filePath("gcc.msf");
-    dlg.SetScript(name, {"REM test", "OUTPUT = INPUT"});
+    dlg.SetScript(name, { "REM test", "OUTPUT = INPUT" });
     dlg.SButton3Click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     QFile f(name);
@@ -170,7 +173,7 @@ TEST_F(FilterTestDialog, SaveWithInvalidNameClosesWithoutWriting)
 {
     QTemporaryDir tmp;
     const QString name = tmp.filePath("bad|name.msf");
-    dlg.SetScript(name, {"OUTPUT = INPUT"});
+    dlg.SetScript(name, { "OUTPUT = INPUT" });
     dlg.SButton3Click();
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_FALSE(QFile::exists(name));
@@ -178,10 +181,10 @@ TEST_F(FilterTestDialog, SaveWithInvalidNameClosesWithoutWriting)
 
 TEST_F(FilterTestDialog, SaveFailureKeepsDialogOpen)
 {
-    ScriptedDialogs boxes({mbOK});
+    ScriptedDialogs boxes({ mbOK });
     QTemporaryDir tmp;
     const QString name = tmp.filePath("no-such-dir/gcc.msf");
-    dlg.SetScript(name, {"OUTPUT = INPUT"});
+    dlg.SetScript(name, { "OUTPUT = INPUT" });
     dlg.SButton3Click();
     ASSERT_EQ(boxes.asked.size(), 1);
     EXPECT_EQ(boxes.asked[0].text, "Unable to write to " + name);
@@ -206,7 +209,7 @@ TEST_F(FilterTestDialog, LoadScriptFile)
     f.close();
     dlg.LoadScriptFile(name);
     EXPECT_EQ(dlg.ScriptFileName(), name);
-    EXPECT_EQ(dlg.ScriptLines(), QStringList({"X = 1", "OUTPUT = X"}));
+    EXPECT_EQ(dlg.ScriptLines(), QStringList({ "X = 1", "OUTPUT = X" }));
 }
 
 } // namespace

@@ -8,7 +8,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 // Test names from the table's name column.
 struct {
@@ -47,7 +48,9 @@ struct PutCase {
     QStringList after;
 };
 
-class PutHistoryTest : public ::testing::TestWithParam<PutCase> {};
+class PutHistoryTest : public ::testing::TestWithParam<PutCase>
+{
+};
 
 TEST_P(PutHistoryTest, RewritesTheSectionAtTheEnd)
 {
@@ -58,29 +61,26 @@ TEST_P(PutHistoryTest, RewritesTheSectionAtTheEnd)
 const QString F = kFindHistoryHeader;
 const QString R = kReplaceHistoryHeader;
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, PutHistoryTest,
-    ::testing::Values(
-        PutCase{"EmptyFile", {}, F, {"b", "a"}, {F, "b", "a", ""}},
-        PutCase{"NoTexts", {}, R, {}, {R, ""}},
-        PutCase{"TwentyOfTwentyFive", {}, F, Numbered("t", 25),
-                QStringList{F} + Numbered("t", 20) + QStringList{""}},
-        PutCase{"OtherLinesKeptSectionMovesToEnd",
-                {"; notes", F, "old", "", R, "r1", "", "tail"}, F, {"new", "old"},
-                {"; notes", R, "r1", "", "tail", F, "new", "old", ""}},
-        PutCase{"LastSectionWithoutEmptyLine", {R, "x", F, "a", "b"}, F, {"c"},
-                {R, "x", F, "c", ""}},
-        PutCase{"EmptyLineEndsTheOldSection", {F, "a", "", "b", "c"}, F, {"z"},
-                {"b", "c", F, "z", ""}},
-        PutCase{"EmptyAndMultiLineTextsNotStored", {}, F, {"a", "", "b\nc", "d\r", "e"},
-                {F, "a", "e", ""}},
-        PutCase{"TwentyCountsStoredTexts", {}, F,
-                QStringList{"", "x\ny"} + Numbered("t", 21),
-                QStringList{F} + Numbered("t", 20) + QStringList{""}},
-        PutCase{"HeaderWithoutRegardToCase", {"[findhistory]", "a", "", "keep"}, F, {"b"},
-                {"keep", F, "b", ""}},
-        PutCase{"OnlyTheFirstHeaderIsTheSection", {F, "a", "", F, "b", ""}, F, {"c"},
-                {F, "b", "", F, "c", ""}}),
+INSTANTIATE_TEST_SUITE_P(Sections, PutHistoryTest,
+    ::testing::Values(PutCase { "EmptyFile", {}, F, { "b", "a" }, { F, "b", "a", "" } },
+        PutCase { "NoTexts", {}, R, {}, { R, "" } },
+        PutCase { "TwentyOfTwentyFive", {}, F, Numbered("t", 25),
+            QStringList { F } + Numbered("t", 20) + QStringList { "" } },
+        PutCase { "OtherLinesKeptSectionMovesToEnd",
+            { "; notes", F, "old", "", R, "r1", "", "tail" }, F, { "new", "old" },
+            { "; notes", R, "r1", "", "tail", F, "new", "old", "" } },
+        PutCase { "LastSectionWithoutEmptyLine", { R, "x", F, "a", "b" }, F, { "c" },
+            { R, "x", F, "c", "" } },
+        PutCase { "EmptyLineEndsTheOldSection", { F, "a", "", "b", "c" }, F, { "z" },
+            { "b", "c", F, "z", "" } },
+        PutCase { "EmptyAndMultiLineTextsNotStored", {}, F, { "a", "", "b\nc", "d\r", "e" },
+            { F, "a", "e", "" } },
+        PutCase { "TwentyCountsStoredTexts", {}, F, QStringList { "", "x\ny" } + Numbered("t", 21),
+            QStringList { F } + Numbered("t", 20) + QStringList { "" } },
+        PutCase { "HeaderWithoutRegardToCase", { "[findhistory]", "a", "", "keep" }, F, { "b" },
+            { "keep", F, "b", "" } },
+        PutCase { "OnlyTheFirstHeaderIsTheSection", { F, "a", "", F, "b", "" }, F, { "c" },
+            { F, "b", "", F, "c", "" } }),
     CaseName);
 
 struct GetCase {
@@ -90,7 +90,9 @@ struct GetCase {
     QStringList history;
 };
 
-class GetHistoryTest : public ::testing::TestWithParam<GetCase> {};
+class GetHistoryTest : public ::testing::TestWithParam<GetCase>
+{
+};
 
 TEST_P(GetHistoryTest, ReadsUpToTheEmptyLine)
 {
@@ -98,15 +100,13 @@ TEST_P(GetHistoryTest, ReadsUpToTheEmptyLine)
     EXPECT_EQ(HistoryOf(c.lines, c.header), c.history);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sections, GetHistoryTest,
-    ::testing::Values(
-        GetCase{"MissingHeader", {"a", "b"}, F, {}},
-        GetCase{"EndsAtEmptyLine", {F, "a", "b", "", "c"}, F, {"a", "b"}},
-        GetCase{"EndsAtEndOfFile", {R, "r", F, "a"}, F, {"a"}},
-        GetCase{"DoesNotRunIntoTheNextSection", {F, "a", "", R, "r", ""}, R, {"r"}},
-        GetCase{"AtMostTwenty", QStringList{F} + Numbered("t", 30), F, Numbered("t", 20)},
-        GetCase{"EmptySection", {F, "", "x"}, F, {}}),
+INSTANTIATE_TEST_SUITE_P(Sections, GetHistoryTest,
+    ::testing::Values(GetCase { "MissingHeader", { "a", "b" }, F, {} },
+        GetCase { "EndsAtEmptyLine", { F, "a", "b", "", "c" }, F, { "a", "b" } },
+        GetCase { "EndsAtEndOfFile", { R, "r", F, "a" }, F, { "a" } },
+        GetCase { "DoesNotRunIntoTheNextSection", { F, "a", "", R, "r", "" }, R, { "r" } },
+        GetCase { "AtMostTwenty", QStringList { F } + Numbered("t", 30), F, Numbered("t", 20) },
+        GetCase { "EmptySection", { F, "", "x" }, F, {} }),
     CaseName);
 
 struct RememberCase {
@@ -116,7 +116,9 @@ struct RememberCase {
     QStringList after;
 };
 
-class RememberTextTest : public ::testing::TestWithParam<RememberCase> {};
+class RememberTextTest : public ::testing::TestWithParam<RememberCase>
+{
+};
 
 TEST_P(RememberTextTest, MostRecentFirstOnce)
 {
@@ -124,16 +126,16 @@ TEST_P(RememberTextTest, MostRecentFirstOnce)
     EXPECT_EQ(RememberText(c.list, c.text), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, RememberTextTest,
-    ::testing::Values(RememberCase{"New", {"a", "b"}, "c", {"c", "a", "b"}},
-                      RememberCase{"KnownMovesToTop", {"a", "b", "c"}, "c", {"c", "a", "b"}},
-                      RememberCase{"AlreadyFirst", {"a", "b"}, "a", {"a", "b"}},
-                      RememberCase{"CaseMatters", {"abc"}, "ABC", {"ABC", "abc"}},
-                      RememberCase{"EmptyTextNotRemembered", {"a"}, "", {"a"}}),
+INSTANTIATE_TEST_SUITE_P(Lists, RememberTextTest,
+    ::testing::Values(RememberCase { "New", { "a", "b" }, "c", { "c", "a", "b" } },
+        RememberCase { "KnownMovesToTop", { "a", "b", "c" }, "c", { "c", "a", "b" } },
+        RememberCase { "AlreadyFirst", { "a", "b" }, "a", { "a", "b" } },
+        RememberCase { "CaseMatters", { "abc" }, "ABC", { "ABC", "abc" } },
+        RememberCase { "EmptyTextNotRemembered", { "a" }, "", { "a" } }),
     CaseName);
 
-class HistoryFileTest : public ::testing::Test {
+class HistoryFileTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString file() const { return HistoryFileName(dir.path()); }
@@ -154,8 +156,8 @@ TEST_F(HistoryFileTest, KeepsLineEndsAndOtherLines)
 {
     WriteAll(file(), "[FindHistory]\r\nold\r\n\r\n[Other]\r\nkey=1\r\n");
     TEdPersistent p(file());
-    EXPECT_EQ(p.GetHistory(F), QStringList{"old"});
-    ASSERT_TRUE(p.PutHistory(F, {"new", "old"}).ok());
+    EXPECT_EQ(p.GetHistory(F), QStringList { "old" });
+    ASSERT_TRUE(p.PutHistory(F, { "new", "old" }).ok());
     EXPECT_EQ(ReadAll(file()), "[Other]\r\nkey=1\r\n[FindHistory]\r\nnew\r\nold\r\n\r\n");
 }
 
@@ -165,24 +167,24 @@ TEST_F(HistoryFileTest, TwoDialogsKeepEachOthersSections)
     // what the other one stored.
     TEdPersistent findCopy(file());
     TEdPersistent replCopy(file());
-    ASSERT_TRUE(replCopy.PutHistory(F, {"f1"}).ok());
-    ASSERT_TRUE(replCopy.PutHistory(R, {"r1"}).ok());
-    ASSERT_TRUE(findCopy.PutHistory(F, {"f2", "f1"}).ok());
+    ASSERT_TRUE(replCopy.PutHistory(F, { "f1" }).ok());
+    ASSERT_TRUE(replCopy.PutHistory(R, { "r1" }).ok());
+    ASSERT_TRUE(findCopy.PutHistory(F, { "f2", "f1" }).ok());
     EXPECT_EQ(ReadAll(file()), "[ReplaceHistory]\nr1\n\n[FindHistory]\nf2\nf1\n\n");
     TEdPersistent later(file());
-    EXPECT_EQ(later.GetHistory(F), (QStringList{"f2", "f1"}));
-    EXPECT_EQ(later.GetHistory(R), QStringList{"r1"});
+    EXPECT_EQ(later.GetHistory(F), (QStringList { "f2", "f1" }));
+    EXPECT_EQ(later.GetHistory(R), QStringList { "r1" });
 }
 
 TEST_F(HistoryFileTest, TextOutsideTheCodePageIsNotLost)
 {
-    WriteAll(file(), "[FindHistory]\n\xe9t\xe9\n\n");  // Windows-1252 "été"
+    WriteAll(file(), "[FindHistory]\n\xe9t\xe9\n\n"); // Windows-1252 "été"
     TEdPersistent p(file());
-    EXPECT_EQ(p.GetHistory(F), QStringList{QString::fromUtf8("été")});
-    ASSERT_TRUE(p.PutHistory(F, {QString::fromUtf8("日本"), QString::fromUtf8("été")}).ok());
+    EXPECT_EQ(p.GetHistory(F), QStringList { QString::fromUtf8("été") });
+    ASSERT_TRUE(p.PutHistory(F, { QString::fromUtf8("日本"), QString::fromUtf8("été") }).ok());
     TEdPersistent again(file());
-    EXPECT_EQ(again.GetHistory(F),
-              (QStringList{QString::fromUtf8("日本"), QString::fromUtf8("été")}));
+    EXPECT_EQ(
+        again.GetHistory(F), (QStringList { QString::fromUtf8("日本"), QString::fromUtf8("été") }));
 }
 
 TEST_F(HistoryFileTest, UnreadableFileIsNotReplaced)
@@ -190,7 +192,7 @@ TEST_F(HistoryFileTest, UnreadableFileIsNotReplaced)
     ASSERT_TRUE(QDir(dir.path()).mkdir("frepl.dat"));
     TEdPersistent p(file());
     EXPECT_FALSE(p.OpenResult().ok());
-    const TTextFileResult r = p.PutHistory(F, {"a"});
+    const TTextFileResult r = p.PutHistory(F, { "a" });
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.error.isEmpty());
     EXPECT_TRUE(QFileInfo(file()).isDir());

@@ -4,8 +4,8 @@
 #include "editing/ui/tedfinddlg.h"
 #include "editing/ui/tedrepldlg.h"
 #include "editing/ui/textsearch.h"
-#include "platform/ui/dialogs.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "platform/ui/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +21,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 // Test names from the table's name column.
 struct {
@@ -71,7 +72,8 @@ struct Script {
     }
 };
 
-class FindFixture : public ::testing::Test {
+class FindFixture : public ::testing::Test
+{
 protected:
     QTemporaryDir home;
     QWidget owner;
@@ -111,11 +113,13 @@ struct SearchCase {
     const char *text;
     TSearchOptions options;
     qint64 caret;
-    qint64 selStart;  // -1: not found
+    qint64 selStart; // -1: not found
     qint64 selLength;
 };
 
-class SearchOptionsTest : public FindFixture, public ::testing::WithParamInterface<SearchCase> {};
+class SearchOptionsTest : public FindFixture, public ::testing::WithParamInterface<SearchCase>
+{
+};
 
 TEST_P(SearchOptionsTest, SelectsTheOccurrence)
 {
@@ -125,7 +129,8 @@ TEST_P(SearchOptionsTest, SelectsTheOccurrence)
     const bool found = FindAndSelect(&memo, c.text, c.options, &owner);
     if (c.selStart < 0) {
         EXPECT_FALSE(found);
-        EXPECT_EQ(script.Messages(), QStringList{QStringLiteral("\"%1\" not found").arg(c.text)});
+        EXPECT_EQ(
+            script.Messages(), QStringList { QStringLiteral("\"%1\" not found").arg(c.text) });
         EXPECT_EQ(memo.SelStart(), c.caret);
         EXPECT_EQ(memo.SelLength(), 0);
     } else {
@@ -136,48 +141,46 @@ TEST_P(SearchOptionsTest, SelectsTheOccurrence)
     }
 }
 
-constexpr TSearchOptions kNone{};
-constexpr TSearchOptions kCase{true, false, false, false};
-constexpr TSearchOptions kCaseWord{true, true, false, false};
-constexpr TSearchOptions kWord{false, true, false, false};
-constexpr TSearchOptions kRegex{false, false, true, false};
-constexpr TSearchOptions kRegexCase{true, false, true, false};
-constexpr TSearchOptions kRegexWord{false, true, true, false};
-constexpr TSearchOptions kBackCase{true, false, false, true};
-constexpr TSearchOptions kBackCaseWord{true, true, false, true};
-constexpr TSearchOptions kBack{false, false, false, true};
+constexpr TSearchOptions kNone {};
+constexpr TSearchOptions kCase { true, false, false, false };
+constexpr TSearchOptions kCaseWord { true, true, false, false };
+constexpr TSearchOptions kWord { false, true, false, false };
+constexpr TSearchOptions kRegex { false, false, true, false };
+constexpr TSearchOptions kRegexCase { true, false, true, false };
+constexpr TSearchOptions kRegexWord { false, true, true, false };
+constexpr TSearchOptions kBackCase { true, false, false, true };
+constexpr TSearchOptions kBackCaseWord { true, true, false, true };
+constexpr TSearchOptions kBack { false, false, false, true };
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, SearchOptionsTest,
-    ::testing::Values(
-        SearchCase{"AnyCase", "alpha", kNone, 0, 0, 5},
-        SearchCase{"CaseSensitive", "alpha", kCase, 0, 6, 5},
-        SearchCase{"CaseSensitiveCapitals", "ALPHA", kCase, 1, 12, 5},
-        SearchCase{"WholeWordsSkipLongerWords", "alpha", kCaseWord, 7, 35, 5},
-        SearchCase{"WholeWordsAnyCase", "alpha", kWord, 13, 35, 5},
-        SearchCase{"PartOfWordWithoutWholeWords", "alpha", kCase, 13, 18, 5},
-        SearchCase{"RegexWholeMatch", "al[a-z]+bet", kRegex, 0, 18, 8},
-        SearchCase{"RegexCase", "A[a-z]+", kRegexCase, 0, 0, 5},
-        SearchCase{"RegexCaseCapitals", "A[A-Z]+", kRegexCase, 1, 12, 5},
-        SearchCase{"RegexWholeWords", "alph[a-z]*", kRegexWord, 13, 18, 8},
-        SearchCase{"RegexWholeWordsNoWord", "alph", kRegexWord, 0, -1, 0},
-        SearchCase{"InvalidRegexFindsNothing", "(a", kRegex, 0, -1, 0},
-        SearchCase{"RegexLineEnd", "a[a-z]*$", kRegex, 0, 18, 8},
-        SearchCase{"BackwardFromEnd", "alpha", kBackCase, 41, 35, 5},
-        SearchCase{"BackwardSkipsWhatEndsAfterStart", "alpha", kBackCase, 35, 29, 5},
-        SearchCase{"BackwardWholeWords", "alpha", kBackCaseWord, 35, 6, 5},
-        SearchCase{"BackwardAtStartFindsNothing", "alpha", kBack, 0, -1, 0},
-        SearchCase{"ForwardAtEndFindsNothing", "alpha", kNone, 41, -1, 0},
-        SearchCase{"NotFound", "gamma", kNone, 0, -1, 0}),
+INSTANTIATE_TEST_SUITE_P(Options, SearchOptionsTest,
+    ::testing::Values(SearchCase { "AnyCase", "alpha", kNone, 0, 0, 5 },
+        SearchCase { "CaseSensitive", "alpha", kCase, 0, 6, 5 },
+        SearchCase { "CaseSensitiveCapitals", "ALPHA", kCase, 1, 12, 5 },
+        SearchCase { "WholeWordsSkipLongerWords", "alpha", kCaseWord, 7, 35, 5 },
+        SearchCase { "WholeWordsAnyCase", "alpha", kWord, 13, 35, 5 },
+        SearchCase { "PartOfWordWithoutWholeWords", "alpha", kCase, 13, 18, 5 },
+        SearchCase { "RegexWholeMatch", "al[a-z]+bet", kRegex, 0, 18, 8 },
+        SearchCase { "RegexCase", "A[a-z]+", kRegexCase, 0, 0, 5 },
+        SearchCase { "RegexCaseCapitals", "A[A-Z]+", kRegexCase, 1, 12, 5 },
+        SearchCase { "RegexWholeWords", "alph[a-z]*", kRegexWord, 13, 18, 8 },
+        SearchCase { "RegexWholeWordsNoWord", "alph", kRegexWord, 0, -1, 0 },
+        SearchCase { "InvalidRegexFindsNothing", "(a", kRegex, 0, -1, 0 },
+        SearchCase { "RegexLineEnd", "a[a-z]*$", kRegex, 0, 18, 8 },
+        SearchCase { "BackwardFromEnd", "alpha", kBackCase, 41, 35, 5 },
+        SearchCase { "BackwardSkipsWhatEndsAfterStart", "alpha", kBackCase, 35, 29, 5 },
+        SearchCase { "BackwardWholeWords", "alpha", kBackCaseWord, 35, 6, 5 },
+        SearchCase { "BackwardAtStartFindsNothing", "alpha", kBack, 0, -1, 0 },
+        SearchCase { "ForwardAtEndFindsNothing", "alpha", kNone, 41, -1, 0 },
+        SearchCase { "NotFound", "gamma", kNone, 0, -1, 0 }),
     CaseName);
 
 TEST_F(FindFixture, ForwardSearchSkipsTheSelectedOccurrence)
 {
     memo.SetText("aaa aa");
-    memo.Select(0, 2);  // "aa" selected: the next one starts one character further
+    memo.Select(0, 2); // "aa" selected: the next one starts one character further
     ASSERT_TRUE(FindAndSelect(&memo, "aa", kNone, &owner));
     EXPECT_EQ(memo.SelStart(), 1);
-    memo.Select(4, 1);  // another text selected: the search starts after it
+    memo.Select(4, 1); // another text selected: the search starts after it
     ASSERT_TRUE(FindAndSelect(&memo, "a", kNone, &owner));
     EXPECT_EQ(memo.SelStart(), 5);
 }
@@ -189,8 +192,8 @@ TEST_F(FindFixture, BackwardStepsThroughSingleCharacters)
     QList<qint64> starts;
     while (FindAndSelect(&memo, "a", kBack, &owner))
         starts << memo.SelStart();
-    EXPECT_EQ(starts, (QList<qint64>{4, 2, 0}));
-    EXPECT_EQ(script.Messages(), QStringList{"\"a\" not found"});
+    EXPECT_EQ(starts, (QList<qint64> { 4, 2, 0 }));
+    EXPECT_EQ(script.Messages(), QStringList { "\"a\" not found" });
 }
 
 TEST_F(FindFixture, NonAsciiTextAndPositions)
@@ -221,9 +224,9 @@ TEST_F(FindFixture, OkTwiceThenNotFound)
         dlg->OKButton->click();
         selected << QString::number(memo.SelStart()) + ":" + Selected();
     });
-    EXPECT_EQ(selected, (QStringList{"4:two", "8:two", "8:two"}));
+    EXPECT_EQ(selected, (QStringList { "4:two", "8:two", "8:two" }));
     EXPECT_TRUE(messagesBeforeThird.isEmpty());
-    EXPECT_EQ(script.Messages(), QStringList{"\"two\" not found"});
+    EXPECT_EQ(script.Messages(), QStringList { "\"two\" not found" });
     EXPECT_EQ(fr->LastFindText(), "two");
     EXPECT_EQ(ReadAll(HistoryFile()), "[FindHistory]\ntwo\n\n");
 }
@@ -234,7 +237,7 @@ TEST_F(FindFixture, SelectedWordOfferedAtEndAndCancelMakesItTheFindNextText)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[FindHistory]\nolder\noldest\n\n");
     f.close();
-    fr = std::make_unique<TFindReplace>(home.path(), &owner);  // reads the file at creation
+    fr = std::make_unique<TFindReplace>(home.path(), &owner); // reads the file at creation
 
     memo.SetText("word and word");
     memo.Select(0, 4);
@@ -244,7 +247,7 @@ TEST_F(FindFixture, SelectedWordOfferedAtEndAndCancelMakesItTheFindNextText)
         offered = dlg->HistoryItems();
         edit = dlg->FindHistoryBox->currentText();
     });
-    EXPECT_EQ(offered, (QStringList{"older", "oldest", "word"}));
+    EXPECT_EQ(offered, (QStringList { "older", "oldest", "word" }));
     EXPECT_EQ(edit, "word");
     EXPECT_EQ(fr->LastFindText(), "word");
 
@@ -293,7 +296,7 @@ TEST_F(FindFixture, FindNextUsesTheLastOptions)
     EXPECT_EQ(memo.SelStart(), 12);
     fr->FindNext1Click(&memo, &owner);
     EXPECT_EQ(memo.SelStart(), 12);
-    EXPECT_EQ(script.Messages(), QStringList{"\"key\" not found"});
+    EXPECT_EQ(script.Messages(), QStringList { "\"key\" not found" });
 
     // The next Find shows what the last one left.
     TSearchOptions shown;
@@ -347,8 +350,8 @@ TEST_F(FindFixture, EnterInTheTextBoxFinds)
         EXPECT_EQ(memo.SelStart(), 0);
         QTest::keyClick(dlg->FindHistoryBox->lineEdit(), Qt::Key_Return);
         EXPECT_EQ(memo.SelStart(), 4);
-        EXPECT_TRUE(dlg->isVisible());  // OK keeps the dialog open
-        EXPECT_EQ(dlg->HistoryItems(), QStringList{"a"});
+        EXPECT_TRUE(dlg->isVisible()); // OK keeps the dialog open
+        EXPECT_EQ(dlg->HistoryItems(), QStringList { "a" });
         dlg->reject();
     };
     fr->Find1Click(&memo, &owner);
@@ -395,7 +398,8 @@ TEST_F(FindFixture, ReadOnlyViewIsSearchedButNotReplaced)
 
 // ---- the replace dialog ----
 
-class ReplaceFixture : public FindFixture {
+class ReplaceFixture : public FindFixture
+{
 protected:
     TEdReplDlg *dlg = nullptr;
     void Open(const QString &text, const QString &find, const QString &repl, bool prompt)
@@ -421,23 +425,23 @@ protected:
 TEST_F(ReplaceFixture, OkAsksYesNoCancel)
 {
     Open("cat cat cat", "cat", "dog", true);
-    script.answers = {mbYes, mbNo, mbCancel};
+    script.answers = { mbYes, mbNo, mbCancel };
     dlg->OKButton->click();
     EXPECT_EQ(memo.Text(), "dog cat cat");
-    dlg->OKButton->click();  // No: the occurrence stays selected
+    dlg->OKButton->click(); // No: the occurrence stays selected
     EXPECT_EQ(memo.Text(), "dog cat cat");
     EXPECT_EQ(memo.SelStart(), 4);
     EXPECT_EQ(memo.SelLength(), 3);
-    dlg->OKButton->click();  // the next one; Cancel leaves it
+    dlg->OKButton->click(); // the next one; Cancel leaves it
     EXPECT_EQ(memo.Text(), "dog cat cat");
     EXPECT_EQ(memo.SelStart(), 8);
     const QString q = "Replace this instance of \"cat\" with \"dog\" ?";
-    EXPECT_EQ(script.Messages(), (QStringList{q, q, q}));
+    EXPECT_EQ(script.Messages(), (QStringList { q, q, q }));
     for (const TDialogRequest &r : script.requests) {
         EXPECT_EQ(r.type, TMsgType::Confirmation);
         EXPECT_EQ(r.buttons, mbYesNoCancel);
     }
-    dlg->OKButton->click();  // past the last one
+    dlg->OKButton->click(); // past the last one
     EXPECT_EQ(script.Messages().back(), "\"cat\" not found");
 }
 
@@ -460,13 +464,13 @@ TEST_F(ReplaceFixture, BackwardReplaceDoesNotSearchTheInsertedText)
     EXPECT_EQ(memo.Text(), "xx y xx");
     dlg->OKButton->click();
     EXPECT_EQ(memo.Text(), "xx y xx");
-    EXPECT_EQ(script.Messages(), QStringList{"\"x\" not found"});
+    EXPECT_EQ(script.Messages(), QStringList { "\"x\" not found" });
 }
 
 TEST_F(ReplaceFixture, ReplaceAllPromptYesThenCancelLeavesTheRest)
 {
     Open("ab ab ab ab", "ab", "X", true);
-    script.answers = {mbYes, mbCancel};
+    script.answers = { mbYes, mbCancel };
     bool promptEnabledWhileAsking = true;
     SetDialogScript([&](const TDialogRequest &r) {
         script.requests.push_back(r);
@@ -486,7 +490,7 @@ TEST_F(ReplaceFixture, ReplaceAllPromptYesThenCancelLeavesTheRest)
 TEST_F(ReplaceFixture, ReplaceAllPromptNoLeavesThatOccurrence)
 {
     Open("ab ab ab", "ab", "X", true);
-    script.answers = {mbNo, mbYes, mbNo};
+    script.answers = { mbNo, mbYes, mbNo };
     dlg->ReplaceAllButton->click();
     EXPECT_EQ(memo.Text(), "ab X ab");
     EXPECT_EQ(script.Messages().size(), 3);
@@ -501,38 +505,37 @@ struct ReplaceAllCase {
     const char *result;
 };
 
-class ReplaceAllTest : public ReplaceFixture,
-                       public ::testing::WithParamInterface<ReplaceAllCase> {};
+class ReplaceAllTest : public ReplaceFixture, public ::testing::WithParamInterface<ReplaceAllCase>
+{
+};
 
 TEST_P(ReplaceAllTest, ReplacesEverythingInOneUndoStep)
 {
     const ReplaceAllCase &c = GetParam();
     Open(c.text, c.find, c.repl, false);
     dlg->SetOptions(c.options);
-    memo.SetSelStart(memo.Text().size());  // Replace All starts at the top wherever the caret is
+    memo.SetSelStart(memo.Text().size()); // Replace All starts at the top wherever the caret is
     dlg->ReplaceAllButton->click();
     EXPECT_EQ(memo.Text(), QString::fromUtf8(c.result));
-    EXPECT_TRUE(script.requests.empty());  // no message, no count
+    EXPECT_TRUE(script.requests.empty()); // no message, no count
     EXPECT_TRUE(memo.updatesEnabled());
     memo.Undo();
     EXPECT_EQ(memo.Text(), QString::fromUtf8(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplaceAllTest,
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceAllTest,
     ::testing::Values(
-        ReplaceAllCase{"Literal", "mov a,b\nmov b,a", "mov", "MOV", kNone, "MOV a,b\nMOV b,a"},
-        ReplaceAllCase{"CaseSensitive", "Aa aA AA aa", "aa", "-", kCase, "Aa aA AA -"},
-        ReplaceAllCase{"WholeWords", "r1 r10 r1,r1x", "r1", "R1", kCaseWord,
-                       "R1 r10 R1,r1x"},
-        ReplaceAllCase{"ReplacementContainsText", "a a", "a", "aa", kNone, "aa aa"},
-        ReplaceAllCase{"RegexReferences", "x=1 y=22", "(\\w)=(\\d+)", "\\2<-\\1(\\0)",
-                       kRegex, "1<-x(x=1) 22<-y(y=22)"},
-        ReplaceAllCase{"RegexEscapes", "a;b", ";", "\\t\\\\", kRegex, "a\t\\b"},
-        ReplaceAllCase{"RegexEmptyMatchEnds", "ab", "x*", "-", kRegex, "-a-b"},
-        ReplaceAllCase{"BackwardStillWholeText", "q q q", "q", "w", kBack, "w w w"},
-        ReplaceAllCase{"NothingFound", "abc", "zzz", "y", kNone, "abc"},
-        ReplaceAllCase{"NonAscii", "é-é-e", "é", "ü", kCase, "ü-ü-e"}),
+        ReplaceAllCase { "Literal", "mov a,b\nmov b,a", "mov", "MOV", kNone, "MOV a,b\nMOV b,a" },
+        ReplaceAllCase { "CaseSensitive", "Aa aA AA aa", "aa", "-", kCase, "Aa aA AA -" },
+        ReplaceAllCase { "WholeWords", "r1 r10 r1,r1x", "r1", "R1", kCaseWord, "R1 r10 R1,r1x" },
+        ReplaceAllCase { "ReplacementContainsText", "a a", "a", "aa", kNone, "aa aa" },
+        ReplaceAllCase { "RegexReferences", "x=1 y=22", "(\\w)=(\\d+)", "\\2<-\\1(\\0)", kRegex,
+            "1<-x(x=1) 22<-y(y=22)" },
+        ReplaceAllCase { "RegexEscapes", "a;b", ";", "\\t\\\\", kRegex, "a\t\\b" },
+        ReplaceAllCase { "RegexEmptyMatchEnds", "ab", "x*", "-", kRegex, "-a-b" },
+        ReplaceAllCase { "BackwardStillWholeText", "q q q", "q", "w", kBack, "w w w" },
+        ReplaceAllCase { "NothingFound", "abc", "zzz", "y", kNone, "abc" },
+        ReplaceAllCase { "NonAscii", "é-é-e", "é", "ü", kCase, "ü-ü-e" }),
     CaseName);
 
 TEST_F(ReplaceFixture, OfferedTextAndBothHistories)
@@ -542,7 +545,7 @@ TEST_F(ReplaceFixture, OfferedTextAndBothHistories)
     fr->Replace1Click(&memo, &owner);
     dlg = fr->ReplDlg();
     EXPECT_EQ(dlg->FindHistoryBox->currentText(), "beta");
-    EXPECT_EQ(dlg->FindItems(), QStringList{"beta"});
+    EXPECT_EQ(dlg->FindItems(), QStringList { "beta" });
     EXPECT_TRUE(dlg->ReplHistoryBox->currentText().isEmpty());
     dlg->ReplHistoryBox->setEditText("gamma");
     dlg->PromptOnReplBox->setChecked(false);
@@ -555,7 +558,7 @@ TEST_F(ReplaceFixture, OfferedTextAndBothHistories)
     // Shown again: the lists come back, the prompt box keeps its state.
     memo.SetSelStart(0);
     fr->Replace1Click(&memo, &owner);
-    EXPECT_EQ(dlg->ReplaceItems(), QStringList{"gamma"});
+    EXPECT_EQ(dlg->ReplaceItems(), QStringList { "gamma" });
     EXPECT_FALSE(dlg->PromptOnReplBox->isChecked());
 }
 
@@ -573,19 +576,22 @@ TEST_F(ReplaceFixture, HistoryFileAfterFindAndReplace)
     dlg->reject();
 
     TEdPersistent p(HistoryFile());
-    QStringList finds{"f3"};
+    QStringList finds { "f3" };
     for (int i = 22; i >= 4; --i)
         finds << QString("f%1").arg(i);
     EXPECT_EQ(p.GetHistory(kFindHistoryHeader), finds);
-    EXPECT_EQ(p.GetHistory(kReplaceHistoryHeader), QStringList{"r1"});
+    EXPECT_EQ(p.GetHistory(kReplaceHistoryHeader), QStringList { "r1" });
     const QStringList lines = QString::fromUtf8(ReadAll(HistoryFile())).split('\n');
-    EXPECT_EQ(lines.count(""), 3);  // two section ends and the end of the file
+    EXPECT_EQ(lines.count(""), 3); // two section ends and the end of the file
     EXPECT_EQ(lines.back(), "");
 
     // A later Find closes last: the replace history of this run is kept.
-    RunFind([](TEdFindDlg *d) { d->FindHistoryBox->setEditText("late"); d->OKButton->click(); });
+    RunFind([](TEdFindDlg *d) {
+        d->FindHistoryBox->setEditText("late");
+        d->OKButton->click();
+    });
     TEdPersistent after(HistoryFile());
-    EXPECT_EQ(after.GetHistory(kReplaceHistoryHeader), QStringList{"r1"});
+    EXPECT_EQ(after.GetHistory(kReplaceHistoryHeader), QStringList { "r1" });
     EXPECT_EQ(after.GetHistory(kFindHistoryHeader).front(), "late");
 }
 
@@ -593,11 +599,11 @@ TEST_F(ReplaceFixture, ListsStoredWhenTheDialogGoesWhileOpen)
 {
     Open("abc", "b", "x", false);
     dlg->OKButton->click();
-    fr.reset();  // the main window closes with the dialog open
+    fr.reset(); // the main window closes with the dialog open
     dlg = nullptr;
     TEdPersistent p(HistoryFile());
-    EXPECT_EQ(p.GetHistory(kFindHistoryHeader), QStringList{"b"});
-    EXPECT_EQ(p.GetHistory(kReplaceHistoryHeader), QStringList{"x"});
+    EXPECT_EQ(p.GetHistory(kFindHistoryHeader), QStringList { "b" });
+    EXPECT_EQ(p.GetHistory(kReplaceHistoryHeader), QStringList { "x" });
 }
 
 TEST_F(ReplaceFixture, ClosedEditorIsNotTouched)

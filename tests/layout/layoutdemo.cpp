@@ -15,7 +15,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 void AddDocument(test::TLayoutScene &s, const QString &name, const QString &text)
 {
@@ -30,9 +31,9 @@ void AddDocument(test::TLayoutScene &s, const QString &name, const QString &text
 
 void FillTray(test::TLayoutScene &s)
 {
-    auto *root = new QTreeWidgetItem(s.tray->TV(), {QStringLiteral("BLINK.ASM")});
-    for (const char *n : {"REG51.INC", "DELAY.INC", "PORTS.INC"})
-        new QTreeWidgetItem(root, {QString::fromLatin1(n)});
+    auto *root = new QTreeWidgetItem(s.tray->TV(), { QStringLiteral("BLINK.ASM") });
+    for (const char *n : { "REG51.INC", "DELAY.INC", "PORTS.INC" })
+        new QTreeWidgetItem(root, { QString::fromLatin1(n) });
     s.tray->TV()->expandAll();
     s.tray->MessBox()->addItems({
         QStringLiteral("Error[A12] * BLINK.ASM * Line: 14,9 : undefined symbol LED_PORT"),
@@ -69,10 +70,10 @@ int main(int argc, char **argv)
         if (mode != QLatin1String("empty")) {
             s.tray->SetTraysAvailable(true);
             AddDocument(s, QStringLiteral("BLINK.ASM"),
-                        QStringLiteral("; blink a LED on P1.0\n        ORG 0\nLOOP:   CPL P1.0\n"
-                                       "        ACALL DELAY\n        SJMP LOOP\n"));
+                QStringLiteral("; blink a LED on P1.0\n        ORG 0\nLOOP:   CPL P1.0\n"
+                               "        ACALL DELAY\n        SJMP LOOP\n"));
             AddDocument(s, QStringLiteral("DELAY.INC"),
-                        QStringLiteral("DELAY:  MOV R7,#250\nD1:     DJNZ R7,D1\n        RET\n"));
+                QStringLiteral("DELAY:  MOV R7,#250\nD1:     DJNZ R7,D1\n        RET\n"));
             s.tabs->show();
             s.mdi->tileSubWindows();
         }
@@ -83,8 +84,8 @@ int main(int argc, char **argv)
             s.tray->SetTrayHeight(s.tray->FreeHeight() / 4);
         } else if (mode == QLatin1String("floating")) {
             s.MP[1]->show();
-            s.PM->FloatPage(s.MP[1], s.window->mapToGlobal(QPoint(s.window->width() / 3,
-                                                                  s.window->height() / 3)));
+            s.PM->FloatPage(s.MP[1],
+                s.window->mapToGlobal(QPoint(s.window->width() / 3, s.window->height() / 3)));
         } else if (mode == QLatin1String("left")) {
             s.dock->DropBar(1, TBarEdge::Left);
         } else if (mode == QLatin1String("customize")) {

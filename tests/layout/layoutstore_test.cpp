@@ -11,7 +11,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 class LayoutStore : public ::testing::Test
 {
@@ -58,7 +59,7 @@ TEST_F(LayoutStore, SectionNameIsFormClassAndBarName)
 {
     EXPECT_EQ(SpeedBarSection(QStringLiteral("SB2")), QStringLiteral("TMainWindowSB2"));
     EXPECT_EQ(SpeedBarSection(QStringLiteral("SB1"), QStringLiteral("TOther")),
-              QStringLiteral("TOtherSB1"));
+        QStringLiteral("TOtherSB1"));
 }
 
 TEST_F(LayoutStore, LayoutRoundTripThroughTheFile)
@@ -68,8 +69,8 @@ TEST_F(LayoutStore, LayoutRoundTripThroughTheFile)
     l.width = 31;
     l.btnWidth = 25;
     l.btnHeight = 24;
-    l.buttons = {{QStringLiteral("FileNew"), 4, 4}, {QStringLiteral("Find_Btn"), 4, 28},
-                 {QStringLiteral("Tree,Odd"), 4, 52}};
+    l.buttons = { { QStringLiteral("FileNew"), 4, 4 }, { QStringLiteral("Find_Btn"), 4, 28 },
+        { QStringLiteral("Tree,Odd"), 4, 52 } };
     {
         TProfileFile ini(file);
         WriteSpeedBarLayout(ini, QStringLiteral("TMainWindowSB1"), l);
@@ -82,11 +83,11 @@ TEST_F(LayoutStore, LayoutRoundTripThroughTheFile)
     // The section was written anew: the stale entries are gone, the format is name,left,top.
     EXPECT_EQ(back.ReadString(QStringLiteral("TMainWindowSB1"), QStringLiteral("Count")), "3");
     EXPECT_EQ(back.ReadString(QStringLiteral("TMainWindowSB1"), QStringLiteral("Button2")),
-              "Find_Btn,4,28");
+        "Find_Btn,4,28");
     EXPECT_EQ(back.ReadString(QStringLiteral("TMainWindowSB1"), QStringLiteral("Position")), "2");
     EXPECT_EQ(back.ReadSection(QStringLiteral("TMainWindowSB1")),
-              (QStringList{"Position", "Width", "Version", "BtnWidth", "BtnHeight", "Count",
-                           "Button1", "Button2", "Button3"}));
+        (QStringList { "Position", "Width", "Version", "BtnWidth", "BtnHeight", "Count", "Button1",
+            "Button2", "Button3" }));
     EXPECT_EQ(back.ReadString(QStringLiteral("General"), QStringLiteral("Name")), "A51");
 }
 
@@ -94,33 +95,39 @@ TEST_F(LayoutStore, UnusableSectionsAreNotRestored)
 {
     TProfileFile ini(file);
     EXPECT_FALSE(ReadSpeedBarLayout(ini, QStringLiteral("TMainWindowSB3")).has_value());
-    ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Version"), QStringLiteral("7"));
+    ini.WriteString(
+        QStringLiteral("TMainWindowSB2"), QStringLiteral("Version"), QStringLiteral("7"));
     ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Count"), QStringLiteral("0"));
     EXPECT_FALSE(ReadSpeedBarLayout(ini, QStringLiteral("TMainWindowSB2")).has_value())
         << "another version";
     // Broken button entries are skipped; a bottom position reads as the top.
     ini.EraseSection(QStringLiteral("TMainWindowSB2"));
-    ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Version"), QStringLiteral("1"));
-    ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Position"), QStringLiteral("1"));
+    ini.WriteString(
+        QStringLiteral("TMainWindowSB2"), QStringLiteral("Version"), QStringLiteral("1"));
+    ini.WriteString(
+        QStringLiteral("TMainWindowSB2"), QStringLiteral("Position"), QStringLiteral("1"));
     ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Count"), QStringLiteral("4"));
-    ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Button1"), QStringLiteral("SBR00,3,3"));
-    ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Button2"), QStringLiteral("SBR01,x,3"));
-    ini.WriteString(QStringLiteral("TMainWindowSB2"), QStringLiteral("Button3"), QStringLiteral("nocomma"));
+    ini.WriteString(
+        QStringLiteral("TMainWindowSB2"), QStringLiteral("Button1"), QStringLiteral("SBR00,3,3"));
+    ini.WriteString(
+        QStringLiteral("TMainWindowSB2"), QStringLiteral("Button2"), QStringLiteral("SBR01,x,3"));
+    ini.WriteString(
+        QStringLiteral("TMainWindowSB2"), QStringLiteral("Button3"), QStringLiteral("nocomma"));
     const auto l = ReadSpeedBarLayout(ini, QStringLiteral("TMainWindowSB2"));
     ASSERT_TRUE(l.has_value());
     EXPECT_EQ(l->position, TBarEdge::Top);
     ASSERT_EQ(l->buttons.size(), 1);
-    EXPECT_EQ(l->buttons[0], (TButtonPlace{QStringLiteral("SBR00"), 3, 3}));
+    EXPECT_EQ(l->buttons[0], (TButtonPlace { QStringLiteral("SBR00"), 3, 3 }));
 }
 
 TEST_F(LayoutStore, SavePanelsWritesSwitchesAndLayoutAndRestoreAppliesIt)
 {
     auto bar = MakeBar();
-    EXPECT_EQ(Shown(*bar), (QStringList{"FileNew", "FileLoad", "UndoBtn", "CutBtn"}));
+    EXPECT_EQ(Shown(*bar), (QStringList { "FileNew", "FileLoad", "UndoBtn", "CutBtn" }));
     // Customized: Save As shown, Cut before Undo, Open File hidden.
     bar->SetShown(bar->Button(QStringLiteral("FileSaveAs")), true);
     bar->SetShown(bar->Button(QStringLiteral("FileLoad")), false);
-    bar->SetSectionOrder(1, {bar->Button(QStringLiteral("CutBtn"))});
+    bar->SetSectionOrder(1, { bar->Button(QStringLiteral("CutBtn")) });
     {
         TProfileFile ini(file);
         SavePanels(ini, 1, *bar, false, true);
@@ -133,13 +140,14 @@ TEST_F(LayoutStore, SavePanelsWritesSwitchesAndLayoutAndRestoreAppliesIt)
     EXPECT_EQ(back.ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")), "1");
     EXPECT_EQ(back.ReadString(QStringLiteral("Panels"), QStringLiteral("Tree")), "0");
     EXPECT_EQ(back.ReadInteger(QStringLiteral("TMainWindowSB1"), QStringLiteral("Count"), -1), 4);
-    EXPECT_EQ(back.ReadString(QStringLiteral("TMainWindowSB1"), QStringLiteral("Button1")).section(u',', 0, 0),
-              "FileNew");
+    EXPECT_EQ(back.ReadString(QStringLiteral("TMainWindowSB1"), QStringLiteral("Button1"))
+                  .section(u',', 0, 0),
+        "FileNew");
 
     auto fresh = MakeBar();
     const auto restored = RestoreSpeedBar(back, *fresh);
     ASSERT_TRUE(restored.has_value());
-    EXPECT_EQ(Shown(*fresh), (QStringList{"FileNew", "FileSaveAs", "CutBtn", "UndoBtn"}));
+    EXPECT_EQ(Shown(*fresh), (QStringList { "FileNew", "FileSaveAs", "CutBtn", "UndoBtn" }));
     // The bar shows them in that order too.
     QStringList inBar;
     for (QAction *a : fresh->actions())

@@ -13,7 +13,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 class BarDocking : public ::testing::Test
 {
@@ -34,7 +35,7 @@ protected:
         });
         SetDialogScript([this](const TDialogRequest &r) {
             messages << r.text;
-            return TDialogAnswer{};
+            return TDialogAnswer {};
         });
         s.window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(s.window.get()));
@@ -96,14 +97,14 @@ TEST_F(BarDocking, MainBarAtTheLeftEdgeLeavesItsPageAndWritesSB1)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")), "0");
     EXPECT_EQ(ini.ReadString(QStringLiteral("Panels"), QStringLiteral("Tree")), "1");
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("TMainWindowSB1"), QStringLiteral("Position"), -1),
-              int(TBarEdge::Left));
-    EXPECT_EQ(s.dock->LeftBarWidths(), QList<int>{s.SB[0]->width()});
+        int(TBarEdge::Left));
+    EXPECT_EQ(s.dock->LeftBarWidths(), QList<int> { s.SB[0]->width() });
 
     // The strip may not unfold the Main page while its bar is away: a click on its tab.
     const QPolygon tab = s.PM->TabPolygon(s.MP[0]);
     ASSERT_FALSE(tab.isEmpty());
-    QTest::mouseClick(s.PM, Qt::LeftButton, {},
-                      QPoint((tab[0].x() + tab[1].x()) / 2 - 2, tab[0].y() + 2));
+    QTest::mouseClick(
+        s.PM, Qt::LeftButton, {}, QPoint((tab[0].x() + tab[1].x()) / 2 - 2, tab[0].y() + 2));
     EXPECT_TRUE(s.PM->IsFolded(s.MP[0]));
 
     // Right edge, then back to the top.
@@ -116,16 +117,18 @@ TEST_F(BarDocking, MainBarAtTheLeftEdgeLeavesItsPageAndWritesSB1)
     EXPECT_TRUE(s.MP[0]->isVisible());
     EXPECT_TRUE(s.MP[0]->Floatable());
     EXPECT_EQ(s.SB[0]->orientation(), Qt::Horizontal);
-    EXPECT_EQ(TProfileFile(config).ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")), "1");
+    EXPECT_EQ(
+        TProfileFile(config).ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")), "1");
 }
 
 TEST_F(BarDocking, BarAtAnEdgeDraggedByItsHandle)
 {
     const struct {
         const char *where;
-        bool bottom;  // else the top
+        bool bottom; // else the top
         bool inPage;
-    } cases[] = {{"top: back into its page", false, true}, {"bottom edge: refused", true, false}};
+    } cases[]
+        = { { "top: back into its page", false, true }, { "bottom edge: refused", true, false } };
     for (const auto &c : cases) {
         ASSERT_TRUE(s.dock->DropBar(1, TBarEdge::Left));
         QCoreApplication::processEvents();
@@ -133,15 +136,15 @@ TEST_F(BarDocking, BarAtAnEdgeDraggedByItsHandle)
         ASSERT_EQ(s.window->toolBarArea(bar), Qt::LeftToolBarArea);
         // The tool bar's own handle sits at the start of the vertical bar.
         const QPoint handle(bar->width() / 2,
-                            bar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar)
-                                + bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) / 2);
+            bar->style()->pixelMetric(QStyle::PM_ToolBarFrameWidth, nullptr, bar)
+                + bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) / 2);
         // The bar moves under the pointer: each point is taken from where the bar is now.
         const QPoint from = bar->mapToGlobal(handle);
-        const QPoint to = s.window->mapToGlobal(
-            c.bottom ? QPoint(s.window->width() / 2, s.window->height() - s.status->height() - 4)
-                     : QPoint(s.window->width() / 2, s.top->height() + 4));
+        const QPoint to = s.window->mapToGlobal(c.bottom
+                ? QPoint(s.window->width() / 2, s.window->height() - s.status->height() - 4)
+                : QPoint(s.window->width() / 2, s.top->height() + 4));
         QTest::mousePress(bar, Qt::LeftButton, {}, handle);
-        bool dragged = false;  // the main window took the bar out to move it
+        bool dragged = false; // the main window took the bar out to move it
         for (int i = 1; i <= 8; ++i) {
             QTest::mouseMove(bar, bar->mapFromGlobal(from + (to - from) * i / 8));
             dragged = dragged || bar->isWindow();
@@ -154,7 +157,8 @@ TEST_F(BarDocking, BarAtAnEdgeDraggedByItsHandle)
         EXPECT_EQ(s.MP[0]->isVisible(), c.inPage) << c.where;
         EXPECT_NE(s.window->toolBarArea(bar), Qt::BottomToolBarArea) << c.where;
         EXPECT_EQ(TProfileFile(config).ReadString(QStringLiteral("Panels"), QStringLiteral("SB1")),
-                  c.inPage ? "1" : "0") << c.where;
+            c.inPage ? "1" : "0")
+            << c.where;
     }
 }
 
@@ -181,14 +185,15 @@ TEST_F(BarDocking, AllUpReportsTheFloatingToolsPageAndLeavesItsBar)
     s.placed[1] = s.placed[2] = s.placed[3] = 0;
 
     s.dock->AllUp(s.window.get());
-    EXPECT_EQ(messages, QStringList{"Tools Panel is float"});
+    EXPECT_EQ(messages, QStringList { "Tools Panel is float" });
     EXPECT_TRUE(s.dock->PageFloats(2));
     EXPECT_EQ(s.SB[1]->parentWidget(), s.MP[1]);
     EXPECT_EQ(s.MP[1]->FloatWindow(), fw);
     EXPECT_TRUE(s.dock->InPage(1));
     EXPECT_TRUE(s.dock->InPage(3));
     EXPECT_TRUE(s.MP[0]->isVisible() && s.MP[2]->isVisible());
-    EXPECT_EQ((std::vector<int>{s.placed[1], s.placed[2], s.placed[3]}), (std::vector<int>{1, 1, 1}))
+    EXPECT_EQ((std::vector<int> { s.placed[1], s.placed[2], s.placed[3] }),
+        (std::vector<int> { 1, 1, 1 }))
         << "the three position handlers run";
     fw->close();
 }
@@ -199,7 +204,7 @@ TEST_F(BarDocking, PanelActionAllowsOnlyPagesThatHoldTheirBar)
     s.dock->PanelAction(s.MP[2], paShow, canDo);
     EXPECT_TRUE(canDo);
     ASSERT_TRUE(s.dock->DropBar(3, TBarEdge::Left));
-    for (pnlAction a : {paShow, paHide, paFloat}) {
+    for (pnlAction a : { paShow, paHide, paFloat }) {
         canDo = true;
         s.dock->PanelAction(s.MP[2], a, canDo);
         EXPECT_FALSE(canDo) << int(a);
@@ -216,7 +221,7 @@ TEST_F(BarDocking, PlaceFollowsTheConfiguration)
     s.dock->Place(2, false, TBarEdge::Right);
     EXPECT_EQ(s.window->toolBarArea(s.SB[1]), Qt::RightToolBarArea);
     EXPECT_FALSE(s.MP[1]->Floatable());
-    s.dock->Place(1, false, TBarEdge::Bottom);  // a bottom position cannot be: the left edge
+    s.dock->Place(1, false, TBarEdge::Bottom); // a bottom position cannot be: the left edge
     EXPECT_EQ(s.window->toolBarArea(s.SB[0]), Qt::LeftToolBarArea);
     s.dock->Place(2, true, TBarEdge::Top);
     EXPECT_TRUE(s.dock->InPage(2));
@@ -230,13 +235,13 @@ TEST_F(BarDocking, SavePanelsOfAllBarsComesBackInAFreshWindow)
     TSpeedBar *sb1 = s.SB[0];
     sb1->SetShown(sb1->Button(QStringLiteral("Quit")), false);
     sb1->SetShown(sb1->Button(QStringLiteral("SaveAll")), true);
-    sb1->SetSectionOrder(1, {sb1->Button(QStringLiteral("Find_Btn"))});
+    sb1->SetSectionOrder(1, { sb1->Button(QStringLiteral("Find_Btn")) });
     ASSERT_TRUE(s.dock->DropBar(1, TBarEdge::Right));
     ASSERT_TRUE(s.dock->DropBar(2, TBarEdge::Left));
     s.tray->SetTreeInTray(false);
     {
         TProfileFile ini(config);
-        for (int n = 1; n <= 3; ++n)  // Save Panels
+        for (int n = 1; n <= 3; ++n) // Save Panels
             SavePanels(ini, n, *s.SB[n - 1], s.tray->TreeInTray(), s.dock->InPage(n));
         ASSERT_TRUE(ini.Save());
     }
@@ -263,7 +268,7 @@ TEST_F(BarDocking, SavePanelsOfAllBarsComesBackInAFreshWindow)
     EXPECT_EQ(shown(fresh.SB[0]), before);
     EXPECT_FALSE(shown(fresh.SB[0]).contains(QStringLiteral("Quit")));
     EXPECT_EQ(shown(fresh.SB[0]).indexOf(QStringLiteral("Find_Btn")) + 1,
-              shown(fresh.SB[0]).indexOf(QStringLiteral("UndoBtn")));
+        shown(fresh.SB[0]).indexOf(QStringLiteral("UndoBtn")));
     EXPECT_EQ(fresh.placed[1] + fresh.placed[2] + fresh.placed[3], 0);
 }
 

@@ -13,7 +13,8 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 class SpeedBar : public ::testing::Test
 {
@@ -34,7 +35,7 @@ protected:
     // Names of the buttons the bar shows, in the bar's order.
     QStringList ShownInBar(TSpeedBar *bar, int section) const
     {
-        QCoreApplication::processEvents();  // the bar lays its buttons out when it is next idle
+        QCoreApplication::processEvents(); // the bar lays its buttons out when it is next idle
         QStringList names;
         for (QAction *a : bar->actions())
             if (bar->SectionOf(a) == section && a->isVisible()) {
@@ -54,10 +55,10 @@ TEST_F(SpeedBar, SectionsButtonsHintsAndHiddenOnes)
     ASSERT_EQ(sb1->SectionCount(), 5);
     EXPECT_EQ(sb1->SectionCaption(4), QStringLiteral("Help"));
     EXPECT_EQ(ShownInBar(sb1, 2), QStringList()) << "every Project button is hidden";
-    EXPECT_EQ(ShownInBar(sb1, 4), QStringList{"Help"});
+    EXPECT_EQ(ShownInBar(sb1, 4), QStringList { "Help" });
     EXPECT_EQ(ShownInBar(sb1, 1),
-              (QStringList{"UndoBtn", "RedoBtn", "CutBtn", "CopyBtn", "PasteBtn", "Find_Btn",
-                           "FindNxtBtn", "ReplBtn"}));
+        (QStringList { "UndoBtn", "RedoBtn", "CutBtn", "CopyBtn", "PasteBtn", "Find_Btn",
+            "FindNxtBtn", "ReplBtn" }));
     QAction *load = sb1->Button(QStringLiteral("FileLoad"));
     ASSERT_TRUE(load);
     EXPECT_EQ(load->toolTip(), QStringLiteral("Open File"));
@@ -119,7 +120,7 @@ TEST_F(SpeedBar, CustomizeWindowChangesShownButtonsAndOrder)
 
     // Pick "Edit" with the mouse.
     QTest::mouseClick(sections->viewport(), Qt::LeftButton, {},
-                      sections->visualItemRect(sections->item(1)).center());
+        sections->visualItemRect(sections->item(1)).center());
     ASSERT_EQ(w->CurrentSection(), 1);
     ASSERT_EQ(buttons->count(), 9);
     EXPECT_EQ(buttons->item(5)->text(), QStringLiteral("Delete"));
@@ -127,27 +128,27 @@ TEST_F(SpeedBar, CustomizeWindowChangesShownButtonsAndOrder)
 
     // Show Delete: select it and press Space.
     QTest::mouseClick(buttons->viewport(), Qt::LeftButton, {},
-                      buttons->visualItemRect(buttons->item(5)).center());
+        buttons->visualItemRect(buttons->item(5)).center());
     QTest::keyClick(buttons, Qt::Key_Space);
     EXPECT_EQ(buttons->item(5)->checkState(), Qt::Checked);
     EXPECT_TRUE(sb1->IsShown(sb1->Button(QStringLiteral("DeleteBtn"))));
 
     // Hide Undo.
     QTest::mouseClick(buttons->viewport(), Qt::LeftButton, {},
-                      buttons->visualItemRect(buttons->item(0)).center());
+        buttons->visualItemRect(buttons->item(0)).center());
     QTest::keyClick(buttons, Qt::Key_Space);
 
     // Move Replace (the last) up twice.
     QTest::mouseClick(buttons->viewport(), Qt::LeftButton, {},
-                      buttons->visualItemRect(buttons->item(8)).center());
+        buttons->visualItemRect(buttons->item(8)).center());
     auto *up = w->findChild<QPushButton *>(QStringLiteral("UpBtn"));
     ASSERT_TRUE(up);
     QTest::mouseClick(up, Qt::LeftButton);
     QTest::mouseClick(up, Qt::LeftButton);
     EXPECT_EQ(buttons->currentRow(), 6);
     EXPECT_EQ(ShownInBar(sb1, 1),
-              (QStringList{"RedoBtn", "CutBtn", "CopyBtn", "PasteBtn", "DeleteBtn", "ReplBtn",
-                           "Find_Btn", "FindNxtBtn"}));
+        (QStringList { "RedoBtn", "CutBtn", "CopyBtn", "PasteBtn", "DeleteBtn", "ReplBtn",
+            "Find_Btn", "FindNxtBtn" }));
     EXPECT_EQ(customized.count(), 0) << "told once, when the window closes";
 
     QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("CloseBtn")), Qt::LeftButton);
@@ -183,7 +184,7 @@ TEST(ButtonIcon, SizeFollowsTheFontAndTheGlyphIsDrawn)
     EXPECT_GE(ButtonIconExtent(&large), 32);
     // A name the theme does not have gets the painted letters, at any size.
     const QIcon icon = ButtonIcon(QStringLiteral("no-such-icon-name"), QStringLiteral("Open File"));
-    for (int size : {16, 48}) {
+    for (int size : { 16, 48 }) {
         const QImage img = icon.pixmap(size, size).toImage();
         ASSERT_EQ(img.width(), size);
         int ink = 0;

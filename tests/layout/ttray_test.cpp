@@ -14,11 +14,11 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 // Polls until the condition holds, at most two seconds.
-template <typename F>
-bool WaitFor(F condition)
+template <typename F> bool WaitFor(F condition)
 {
     QDeadlineTimer deadline(2000);
     while (!condition()) {
@@ -50,11 +50,12 @@ protected:
     // Drags handle 1 of a splitter by delta pixels along it, in steps, and lets go.
     static void DragHandle(QSplitter *split, int delta)
     {
-        QCoreApplication::processEvents();  // pending layouts, as before a real press
+        QCoreApplication::processEvents(); // pending layouts, as before a real press
         QSplitterHandle *h = split->handle(1);
         ASSERT_TRUE(h && h->isVisible() && h->isEnabled());
         const QPoint from = h->rect().center();
-        const QPoint step = split->orientation() == Qt::Vertical ? QPoint(0, delta) : QPoint(delta, 0);
+        const QPoint step
+            = split->orientation() == Qt::Vertical ? QPoint(0, delta) : QPoint(delta, 0);
         QTest::mousePress(h, Qt::LeftButton, {}, from);
         for (int i = 1; i <= 3; ++i)
             QTest::mouseMove(h, from + step * i / 3);
@@ -64,8 +65,8 @@ protected:
     void AddMessages(int n, int itemHeight)
     {
         for (int i = 0; i < n; ++i) {
-            auto *item = new QListWidgetItem(QStringLiteral("Error[A%1] * A.ASM * Line: %1,1 : x").arg(i),
-                                             tray->MessBox());
+            auto *item = new QListWidgetItem(
+                QStringLiteral("Error[A%1] * A.ASM * Line: %1,1 : x").arg(i), tray->MessBox());
             item->setSizeHint(QSize(200, itemHeight));
         }
     }
@@ -76,7 +77,9 @@ protected:
 
 TEST_F(Tray, DraggedToEightSnapsShutAtTenStays)
 {
-    const struct { int target, want; } cases[] = {{8, 0}, {10, 10}, {9, 0}, {57, 57}};
+    const struct {
+        int target, want;
+    } cases[] = { { 8, 0 }, { 10, 10 }, { 9, 0 }, { 57, 57 } };
     for (const auto &c : cases) {
         tray->SetTrayHeight(100);
         ASSERT_EQ(tray->TrayHeight(), 100);
@@ -123,7 +126,7 @@ TEST_F(Tray, TreeSplitterAt39ClosesTheTreeAndItsWidthComesBack)
     EXPECT_TRUE(tray->TreeOpen());
     EXPECT_EQ(tray->TreeWidth(), 40);
     EXPECT_EQ(tray->RememberedTreeWidth(), 40);
-    QTest::mouseClick(tray->Panel3(), Qt::LeftButton);  // close
+    QTest::mouseClick(tray->Panel3(), Qt::LeftButton); // close
     EXPECT_FALSE(tray->TreeOpen());
     tray->WinTree();
     EXPECT_EQ(tray->TreeWidth(), 40);
@@ -181,7 +184,7 @@ TEST_F(Tray, TreeAtTheSide)
     ASSERT_GE(placed.count(), 1);
     EXPECT_EQ(placed.last().value(0).toBool(), false);
     EXPECT_EQ(tray->TabMargin(), 201 + 5 + 10);
-    EXPECT_EQ(tray->TabMargin({30}), 30 + 201 + 5 + 10);
+    EXPECT_EQ(tray->TabMargin({ 30 }), 30 + 201 + 5 + 10);
     // With the message list empty the indicator is grey and a click does nothing.
     TTrayIndicator *ind = tray->Indicator();
     EXPECT_EQ(ind->FaceColor(), ind->palette().color(QPalette::Button));
@@ -201,7 +204,8 @@ TEST_F(Tray, TreeAtTheSide)
     QSignalSpy toggled(tray, &TTray::treeInTrayToggled);
     tray->TreeinTray1Click();
     EXPECT_TRUE(tray->TreeInTray());
-    EXPECT_EQ(tray->Panel2()->parentWidget(), tray->TraySplitter()->widget(1)->findChild<QSplitter *>());
+    EXPECT_EQ(
+        tray->Panel2()->parentWidget(), tray->TraySplitter()->widget(1)->findChild<QSplitter *>());
     EXPECT_EQ(toggled.count(), 1);
 }
 
@@ -244,8 +248,8 @@ TEST_F(Tray, IndicatorIsAnAccessibleButton)
 
 TEST_F(Tray, PopUpItemsOfTheTray)
 {
-    auto *root = new QTreeWidgetItem(tray->TV(), {QStringLiteral("A.ASM")});
-    new QTreeWidgetItem(root, {QStringLiteral("B.INC")});
+    auto *root = new QTreeWidgetItem(tray->TV(), { QStringLiteral("A.ASM") });
+    new QTreeWidgetItem(root, { QStringLiteral("B.INC") });
     tray->PopAction(QStringLiteral("ExpandAll1"))->trigger();
     EXPECT_TRUE(root->isExpanded());
     tray->PopAction(QStringLiteral("CollapseAll1"))->trigger();

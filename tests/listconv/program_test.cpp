@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 enum class TStdin { NullDevice, ClosedDescriptor, ClosedPipe, OpenPipe };
 
@@ -24,7 +25,8 @@ struct TResult {
 
 const QString kProgram = QStringLiteral(KELDO_BINARY_DIR "/listconv");
 
-void StartListconv(QProcess &p, const std::vector<std::string> &args, const QString &dir, TStdin input)
+void StartListconv(
+    QProcess &p, const std::vector<std::string> &args, const QString &dir, TStdin input)
 {
     QStringList a;
     for (const std::string &s : args)
@@ -41,8 +43,8 @@ void StartListconv(QProcess &p, const std::vector<std::string> &args, const QStr
         p.closeWriteChannel();
 }
 
-TResult RunListconv(const std::vector<std::string> &args, const QString &dir,
-                    TStdin input = TStdin::NullDevice)
+TResult RunListconv(
+    const std::vector<std::string> &args, const QString &dir, TStdin input = TStdin::NullDevice)
 {
     QProcess p;
     StartListconv(p, args, dir, input);
@@ -80,7 +82,8 @@ QStringList Entries(const QString &dir)
 
 // --- listings of each kind, converted by the program from files -------------------------------
 
-class ListingCaseTest : public ::testing::TestWithParam<std::string> {
+class ListingCaseTest : public ::testing::TestWithParam<std::string>
+{
 };
 
 TEST_P(ListingCaseTest, WritesTheExpectedErrorFile)
@@ -108,36 +111,37 @@ TEST_P(ListingCaseTest, WritesTheExpectedErrorFile)
     EXPECT_EQ(r.out, "Error file geterated: " + output + "\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadFile(work.filePath(QString::fromStdString(output))),
-              ReadFile(caseDir + "/expected.err"));
+        ReadFile(caseDir + "/expected.err"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListingCaseTest,
-                         ::testing::Values("keil_c", "keil_asm", "keil_link", "iar_c", "iar_link"));
+    ::testing::Values("keil_c", "keil_asm", "keil_link", "iar_c", "iar_link"));
 
 // --- console texts ------------------------------------------------------------------------------
 
 TEST(ListconvProgram, PrintsTheUsageText)
 {
     QTemporaryDir work;
-    const TResult r = RunListconv({"-?", "x", "-BAD", "-BAD"}, work.path(), TStdin::OpenPipe);
+    const TResult r = RunListconv({ "-?", "x", "-BAD", "-BAD" }, work.path(), TStdin::OpenPipe);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, "\n"
-                     "-- Filter for the convertion LST to KELDO Error file. Version 0.0.2 --\n"
-                     "\n"
-                     "Use Command line format:\n"
-                     "listconv.exe filename.lst -key1 -key2 [filename.err] [MaxError] [MaxWarnings]\n"
-                     "filename.lst  filename for convertion\n"
-                     "key1          type of crosstool\n"
-                     "              use -KEIL51 for KEIL MCS51 software\n"
-                     "              use -IAR    for all IAR software\n"
-                     "key2          type of tool\n"
-                     "              use -C    for convert C listing\n"
-                     "              use -ASM  for convert Assembler listing\n"
-                     "              use -LINK for convert Linker map file\n"
-                     "filename.err  output filename, ($keldo.err default)\n"
-                     "MaxError      [1..99] ( 10 default)\n"
-                     "MaxWarnings   [1..99] ( 20 default)\n");
+    EXPECT_EQ(r.out,
+        "\n"
+        "-- Filter for the convertion LST to KELDO Error file. Version 0.0.2 --\n"
+        "\n"
+        "Use Command line format:\n"
+        "listconv.exe filename.lst -key1 -key2 [filename.err] [MaxError] [MaxWarnings]\n"
+        "filename.lst  filename for convertion\n"
+        "key1          type of crosstool\n"
+        "              use -KEIL51 for KEIL MCS51 software\n"
+        "              use -IAR    for all IAR software\n"
+        "key2          type of tool\n"
+        "              use -C    for convert C listing\n"
+        "              use -ASM  for convert Assembler listing\n"
+        "              use -LINK for convert Linker map file\n"
+        "filename.err  output filename, ($keldo.err default)\n"
+        "MaxError      [1..99] ( 10 default)\n"
+        "MaxWarnings   [1..99] ( 20 default)\n");
     EXPECT_TRUE(Entries(work.path()).isEmpty());
 }
 
@@ -147,9 +151,13 @@ struct TErrorCase {
     std::string out;
 };
 
-void PrintTo(const TErrorCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const TErrorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class ParameterErrorTest : public ::testing::TestWithParam<TErrorCase> {
+class ParameterErrorTest : public ::testing::TestWithParam<TErrorCase>
+{
 };
 
 // Every reported error ends the program with exit code 0 and writes no file, whatever stdin is.
@@ -157,37 +165,39 @@ TEST_P(ParameterErrorTest, ReportsAndWritesNothing)
 {
     QTemporaryDir work;
     WriteFile(work.filePath("a.lst"), "*** ERROR C1 IN LINE 1 OF A.C: x\r\n");
-    for (TStdin input : {TStdin::NullDevice, TStdin::ClosedDescriptor, TStdin::ClosedPipe}) {
+    for (TStdin input : { TStdin::NullDevice, TStdin::ClosedDescriptor, TStdin::ClosedPipe }) {
         const TResult r = RunListconv(GetParam().args, work.path(), input);
         ASSERT_TRUE(r.finished) << "stdin mode " << int(input);
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, GetParam().out + "use -? for help\n");
-        EXPECT_EQ(Entries(work.path()), QStringList{"a.lst"});
+        EXPECT_EQ(Entries(work.path()), QStringList { "a.lst" });
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Errors, ParameterErrorTest,
-    ::testing::Values(
-        TErrorCase{"NoParameters", {}, "Too few parameters. Press Enter\n"},
-        TErrorCase{"TwoParameters", {"a.lst", "-KEIL51"}, "Too few parameters. Press Enter\n"},
-        TErrorCase{"MissingFile", {"b.lst", "-KEIL51", "-C"}, "File b.lst not found. Press Enter\n"},
-        TErrorCase{"MissingFileInDirectory", {"/no/such/dir/b.lst", "-bad", "-C"},
-                   "File b.lst not found. Press Enter\n"},
-        TErrorCase{"DirectoryAsInput", {".", "-KEIL51", "-C"}, "File . not found. Press Enter\n"},
-        TErrorCase{"Key1LowerCase", {"a.lst", "-keil51", "-C"}, "Bad parameter type: -keil51. Press Enter\n"},
-        TErrorCase{"Key2", {"a.lst", "-IAR", "-LST"}, "Bad parameter type: -LST. Press Enter\n"},
-        TErrorCase{"MaxErrorNotANumber", {"a.lst", "-KEIL51", "-C", "o.err", "x"},
-                   "Error in command line. Press Enter\n"},
-        TErrorCase{"MaxWarningsNotANumber", {"a.lst", "-KEIL51", "-C", "o.err", "10", "2.5"},
-                   "Error in command line. Press Enter\n"}),
+INSTANTIATE_TEST_SUITE_P(Errors, ParameterErrorTest,
+    ::testing::Values(TErrorCase { "NoParameters", {}, "Too few parameters. Press Enter\n" },
+        TErrorCase { "TwoParameters", { "a.lst", "-KEIL51" }, "Too few parameters. Press Enter\n" },
+        TErrorCase {
+            "MissingFile", { "b.lst", "-KEIL51", "-C" }, "File b.lst not found. Press Enter\n" },
+        TErrorCase { "MissingFileInDirectory", { "/no/such/dir/b.lst", "-bad", "-C" },
+            "File b.lst not found. Press Enter\n" },
+        TErrorCase {
+            "DirectoryAsInput", { ".", "-KEIL51", "-C" }, "File . not found. Press Enter\n" },
+        TErrorCase { "Key1LowerCase", { "a.lst", "-keil51", "-C" },
+            "Bad parameter type: -keil51. Press Enter\n" },
+        TErrorCase {
+            "Key2", { "a.lst", "-IAR", "-LST" }, "Bad parameter type: -LST. Press Enter\n" },
+        TErrorCase { "MaxErrorNotANumber", { "a.lst", "-KEIL51", "-C", "o.err", "x" },
+            "Error in command line. Press Enter\n" },
+        TErrorCase { "MaxWarningsNotANumber", { "a.lst", "-KEIL51", "-C", "o.err", "10", "2.5" },
+            "Error in command line. Press Enter\n" }),
     [](const auto &tp) { return std::string(tp.param.name); });
 
 TEST(ListconvProgram, WaitsForEnterAfterAnError)
 {
     QTemporaryDir work;
     QProcess p;
-    StartListconv(p, {"a.lst"}, work.path(), TStdin::OpenPipe);
+    StartListconv(p, { "a.lst" }, work.path(), TStdin::OpenPipe);
     ASSERT_TRUE(p.waitForStarted(10000));
     std::string out;
     for (int i = 0; i < 100 && out.find("use -? for help\n") == std::string::npos; ++i) {
@@ -211,9 +221,11 @@ std::string KeilCListing(int errors, int warnings)
     for (int i = 1; i <= std::max(errors, warnings); ++i) {
         s += "  " + std::to_string(i) + "   1      x = y;\r\n";
         if (i <= errors)
-            s += "*** ERROR C" + std::to_string(100 + i) + " IN LINE " + std::to_string(i) + " OF MAIN.C: e\r\n";
+            s += "*** ERROR C" + std::to_string(100 + i) + " IN LINE " + std::to_string(i)
+                + " OF MAIN.C: e\r\n";
         if (i <= warnings)
-            s += "*** WARNING C" + std::to_string(200 + i) + " IN LINE " + std::to_string(i) + " OF MAIN.C: w\r\n";
+            s += "*** WARNING C" + std::to_string(200 + i) + " IN LINE " + std::to_string(i)
+                + " OF MAIN.C: w\r\n";
     }
     return s;
 }
@@ -222,9 +234,11 @@ std::string ExpectedKeilC(int errors, int warnings)
 {
     std::string s;
     for (int i = 1; i <= errors; ++i)
-        s += "ERROR[C" + std::to_string(100 + i) + "] * MAIN.C * Line: " + std::to_string(i) + ",0 : e\n";
+        s += "ERROR[C" + std::to_string(100 + i) + "] * MAIN.C * Line: " + std::to_string(i)
+            + ",0 : e\n";
     for (int i = 1; i <= warnings; ++i)
-        s += "WARNING[C" + std::to_string(200 + i) + "] * MAIN.C * Line: " + std::to_string(i) + ",0 : w\n";
+        s += "WARNING[C" + std::to_string(200 + i) + "] * MAIN.C * Line: " + std::to_string(i)
+            + ",0 : w\n";
     return s;
 }
 
@@ -234,14 +248,15 @@ struct TLimitRun {
     int warnings;
 };
 
-class LimitRunTest : public ::testing::TestWithParam<TLimitRun> {
+class LimitRunTest : public ::testing::TestWithParam<TLimitRun>
+{
 };
 
 TEST_P(LimitRunTest, WritesTheFirstMessagesUpToTheLimits)
 {
     QTemporaryDir work;
     WriteFile(work.filePath("main.lst"), KeilCListing(120, 120));
-    std::vector<std::string> args = {"main.lst", "-KEIL51", "-C"};
+    std::vector<std::string> args = { "main.lst", "-KEIL51", "-C" };
     if (!GetParam().limits.empty())
         args.push_back("$keldo.err");
     args.insert(args.end(), GetParam().limits.begin(), GetParam().limits.end());
@@ -249,19 +264,21 @@ TEST_P(LimitRunTest, WritesTheFirstMessagesUpToTheLimits)
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, "Error file geterated: $keldo.err\n");
-    EXPECT_EQ(ReadFile(work.filePath("$keldo.err")), ExpectedKeilC(GetParam().errors, GetParam().warnings));
+    EXPECT_EQ(ReadFile(work.filePath("$keldo.err")),
+        ExpectedKeilC(GetParam().errors, GetParam().warnings));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitRunTest,
-                         ::testing::Values(TLimitRun{{}, 10, 20}, TLimitRun{{"150"}, 99, 20},
-                                           TLimitRun{{"150", "150"}, 99, 99}, TLimitRun{{"0", "-1"}, 0, 0},
-                                           TLimitRun{{"3", "0"}, 3, 0}));
+    ::testing::Values(TLimitRun { {}, 10, 20 }, TLimitRun { { "150" }, 99, 20 },
+        TLimitRun { { "150", "150" }, 99, 99 }, TLimitRun { { "0", "-1" }, 0, 0 },
+        TLimitRun { { "3", "0" }, 3, 0 }));
 
 TEST(ListconvProgram, ThirtyErrorsGiveTenErrorsThenTwentyWarnings)
 {
     QTemporaryDir work;
     WriteFile(work.filePath("main.lst"), KeilCListing(30, 30));
-    const TResult r = RunListconv({"main.lst", "-KEIL51", "-C"}, work.path(), TStdin::ClosedDescriptor);
+    const TResult r
+        = RunListconv({ "main.lst", "-KEIL51", "-C" }, work.path(), TStdin::ClosedDescriptor);
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ReadFile(work.filePath("$keldo.err")), ExpectedKeilC(10, 20));
@@ -272,17 +289,18 @@ TEST(ListconvProgram, OverwritesAnExistingErrorFile)
     QTemporaryDir work;
     WriteFile(work.filePath("main.lst"), KeilCListing(1, 0));
     WriteFile(work.filePath("out.err"), std::string(10000, 'o'));
-    const TResult r = RunListconv({"main.lst", "-KEIL51", "-C", "out.err"}, work.path());
+    const TResult r = RunListconv({ "main.lst", "-KEIL51", "-C", "out.err" }, work.path());
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(ReadFile(work.filePath("out.err")), ExpectedKeilC(1, 0));
-    EXPECT_EQ(Entries(work.path()), (QStringList{"main.lst", "out.err"}));
+    EXPECT_EQ(Entries(work.path()), (QStringList { "main.lst", "out.err" }));
 }
 
 TEST(ListconvProgram, ListingWithoutMessagesGivesAnEmptyFile)
 {
     QTemporaryDir work;
-    WriteFile(work.filePath("main.lst"), "C51 COMPILATION COMPLETE.  0 WARNING(S),  0 ERROR(S)\r\n");
-    const TResult r = RunListconv({"main.lst", "-KEIL51", "-C", "sub.err"}, work.path());
+    WriteFile(
+        work.filePath("main.lst"), "C51 COMPILATION COMPLETE.  0 WARNING(S),  0 ERROR(S)\r\n");
+    const TResult r = RunListconv({ "main.lst", "-KEIL51", "-C", "sub.err" }, work.path());
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ReadFile(work.filePath("sub.err")), "");
@@ -295,14 +313,14 @@ TEST(ListconvProgram, UnreadableInputFailsWithoutTouchingTheOutput)
     QTemporaryDir work;
     WriteFile(work.filePath("old.err"), "previous messages\n");
     // Opening succeeds, reading fails with an I/O error.
-    const TResult r = RunListconv({"/proc/self/mem", "-KEIL51", "-C", "old.err"}, work.path(),
-                                  TStdin::OpenPipe);
+    const TResult r = RunListconv(
+        { "/proc/self/mem", "-KEIL51", "-C", "old.err" }, work.path(), TStdin::OpenPipe);
     ASSERT_TRUE(r.finished) << "must not wait for Enter";
     EXPECT_NE(r.exitCode, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("/proc/self/mem"), std::string::npos) << r.err;
     EXPECT_EQ(ReadFile(work.filePath("old.err")), "previous messages\n");
-    EXPECT_EQ(Entries(work.path()), QStringList{"old.err"});
+    EXPECT_EQ(Entries(work.path()), QStringList { "old.err" });
 }
 
 TEST(ListconvProgram, UnwritableOutputFailsAndLeavesNoFileBehind)
@@ -310,13 +328,14 @@ TEST(ListconvProgram, UnwritableOutputFailsAndLeavesNoFileBehind)
     QTemporaryDir work;
     WriteFile(work.filePath("main.lst"), KeilCListing(2, 2));
     ASSERT_TRUE(QDir(work.path()).mkdir("taken.err"));
-    for (const std::string output : {"no/such/dir/x.err", "taken.err"}) {
-        const TResult r = RunListconv({"main.lst", "-KEIL51", "-C", output}, work.path(), TStdin::OpenPipe);
+    for (const std::string output : { "no/such/dir/x.err", "taken.err" }) {
+        const TResult r
+            = RunListconv({ "main.lst", "-KEIL51", "-C", output }, work.path(), TStdin::OpenPipe);
         ASSERT_TRUE(r.finished) << "must not wait for Enter";
         EXPECT_NE(r.exitCode, 0);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(output), std::string::npos) << r.err;
-        EXPECT_EQ(Entries(work.path()), (QStringList{"main.lst", "taken.err"}));
+        EXPECT_EQ(Entries(work.path()), (QStringList { "main.lst", "taken.err" }));
         EXPECT_TRUE(Entries(work.filePath("taken.err")).isEmpty());
     }
 }

@@ -1,7 +1,7 @@
 // TSyntaxMemo: files byte for byte through the control, failed saves, caret and
 // selection, the change notification, undo and redo, marks and options.
-#include "editing/ui/tsyntaxmemo.h"
 #include "../textfile/roundtripcases.h"
+#include "editing/ui/tsyntaxmemo.h"
 
 #include <Qsci/qscilexercpp.h>
 #include <Qsci/qscilexerhtml.h>
@@ -21,7 +21,8 @@
 using namespace keldo;
 using keldo::test::TRoundTripCase;
 
-namespace {
+namespace
+{
 
 QByteArray ReadBytes(const QString &name)
 {
@@ -45,7 +46,8 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-class TMemoTest : public ::testing::Test {
+class TMemoTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -71,7 +73,9 @@ protected:
 
 // --- files ---
 
-class TMemoRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
+class TMemoRoundTrip : public ::testing::TestWithParam<TRoundTripCase>
+{
+};
 
 TEST_P(TMemoRoundTrip, LoadAndSaveThroughTheControlGiveBackTheSameBytes)
 {
@@ -94,9 +98,8 @@ TEST_P(TMemoRoundTrip, LoadAndSaveThroughTheControlGiveBackTheSameBytes)
     EXPECT_EQ(ReadBytes(in), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TMemoRoundTrip,
-                         ::testing::ValuesIn(keldo::test::RoundTripCases()),
-                         [](const auto &p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TMemoRoundTrip, ::testing::ValuesIn(keldo::test::RoundTripCases()),
+    [](const auto &p) { return std::string(p.param.name); });
 
 TEST_F(TMemoTest, Windows1251FileShowsCyrillic)
 {
@@ -134,7 +137,7 @@ TEST_F(TMemoTest, UnencodableCharacterStopsTheSaveAndKeepsEverything)
     EXPECT_EQ(ReadBytes(Path("load.asm")), old);
     EXPECT_TRUE(m_memo.Modified());
     EXPECT_EQ(m_memo.Text(), text);
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"load.asm"});
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList { "load.asm" });
 }
 
 TEST_F(TMemoTest, FailedSaveKeepsTextModifiedFlagAndOldFile)
@@ -147,7 +150,7 @@ TEST_F(TMemoTest, FailedSaveKeepsTextModifiedFlagAndOldFile)
     ASSERT_TRUE(m_memo.Modified());
     const QString text = m_memo.Text();
 
-    for (const QString &name : {Path("ro.asm"), Path("dir.asm"), Path("no/such/dir/x.asm")}) {
+    for (const QString &name : { Path("ro.asm"), Path("dir.asm"), Path("no/such/dir/x.asm") }) {
         const TTextFileResult r = m_memo.SaveToFile(name);
         EXPECT_EQ(r.kind, TTextFileResult::CreateFailed);
         EXPECT_EQ(r.error, "Cannot create file " + QDir::toNativeSeparators(name));
@@ -191,15 +194,15 @@ TEST_F(TMemoTest, CaretCountsFromOneInCharacters)
     EXPECT_EQ(m_memo.CaretLine(), 1);
 
     const struct {
-        int column, line;       // asked for
+        int column, line; // asked for
         int wantColumn, wantLine;
     } cases[] = {
-        {5, 1, 5, 1},    // after "abä\t": the tab is one character
-        {6, 1, 6, 1},    // line end
-        {60, 1, 6, 1},   // past the line's end
-        {3, 3, 3, 3},    // after two two-byte characters
-        {1, 99, 1, 3},   // past the last line
-        {0, 0, 1, 1},    // below 1
+        { 5, 1, 5, 1 }, // after "abä\t": the tab is one character
+        { 6, 1, 6, 1 }, // line end
+        { 60, 1, 6, 1 }, // past the line's end
+        { 3, 3, 3, 3 }, // after two two-byte characters
+        { 1, 99, 1, 3 }, // past the last line
+        { 0, 0, 1, 1 }, // below 1
     };
     for (const auto &c : cases) {
         m_memo.SetCaret(c.column, c.line);
@@ -214,18 +217,18 @@ TEST_F(TMemoTest, CaretCountsFromOneInCharacters)
 
 TEST_F(TMemoTest, SelectionInCharacterOffsets)
 {
-    Load("\xC3\xA4\xC3\xB6\xC3\xBC\r\nabc");  // "äöü\r\nabc"
+    Load("\xC3\xA4\xC3\xB6\xC3\xBC\r\nabc"); // "äöü\r\nabc"
     m_memo.Select(1, 2);
     EXPECT_EQ(m_memo.SelText(), QString::fromUtf8("öü"));
     EXPECT_EQ(m_memo.SelStart(), 1);
     EXPECT_EQ(m_memo.SelLength(), 2);
-    m_memo.Select(3, 3);  // the CRLF counts two
+    m_memo.Select(3, 3); // the CRLF counts two
     EXPECT_EQ(m_memo.SelText(), QStringLiteral("\r\na"));
     m_memo.SetSelStart(6);
     EXPECT_EQ(m_memo.SelLength(), 0);
     EXPECT_EQ(m_memo.CaretLine(), 2);
     EXPECT_EQ(m_memo.CaretColumn(), 2);
-    m_memo.SetSelLength(5);  // clamped at the end
+    m_memo.SetSelLength(5); // clamped at the end
     EXPECT_EQ(m_memo.SelText(), QStringLiteral("bc"));
 
     m_memo.Select(0, 1);
@@ -292,14 +295,14 @@ TEST_F(TMemoTest, LoadingNotifiesOnce)
     Settle();
     QSignalSpy spy(&m_memo, &TSyntaxMemo::Change);
     QSignalSpy text(&m_memo, &QsciScintilla::textChanged);
-    Load("other\n");  // caret goes to 1:1
+    Load("other\n"); // caret goes to 1:1
     ASSERT_EQ(spy.count(), 1);
     EXPECT_TRUE(spy.at(0).at(0).toBool());
     EXPECT_EQ(text.count(), 1);
     EXPECT_EQ(m_memo.CaretLine(), 1);
 
     spy.clear();
-    Load("third\n");  // caret stays at 1:1, the text changed
+    Load("third\n"); // caret stays at 1:1, the text changed
     ASSERT_EQ(spy.count(), 1);
     EXPECT_FALSE(spy.at(0).at(0).toBool());
 }
@@ -319,7 +322,7 @@ TEST_F(TMemoTest, UndoAndRedoQueries)
     EXPECT_EQ(m_memo.Text(), QStringLiteral("abc"));
     EXPECT_FALSE(m_memo.CanUndo());
     EXPECT_TRUE(m_memo.CanRedo());
-    EXPECT_FALSE(m_memo.Modified());  // back at the loaded state
+    EXPECT_FALSE(m_memo.Modified()); // back at the loaded state
 
     m_memo.Redo();
     EXPECT_EQ(m_memo.Text(), QStringLiteral("abcd"));
@@ -364,9 +367,9 @@ TEST_F(TMemoTest, ClipboardCommands)
 TEST_F(TMemoTest, ClearMarksRemovesHighlightsAndGutterMarksButKeepsLineColours)
 {
     Load("l1\nline 2 text\nl3\nl4\nl5");
-    for (int line : {1, 3, 5})
+    for (int line : { 1, 3, 5 })
         m_memo.SetLineMark(line);
-    m_memo.SetLineMark(2, 3);  // another mark number is not the gutter mark
+    m_memo.SetLineMark(2, 3); // another mark number is not the gutter mark
     m_memo.SetLineColors(3, Qt::red, Qt::white);
     m_memo.HighlightRange(2, 6, 7);
     m_memo.HighlightRange(4, 1, 3);
@@ -391,18 +394,19 @@ TEST_F(TMemoTest, ClearMarksRemovesHighlightsAndGutterMarksButKeepsLineColours)
 
 TEST_F(TMemoTest, HighlightRangeCoversColumnsUpToTheEnd)
 {
-    Load("\xD0\x96" "abcdef\nxy");  // "Жabcdef"
-    m_memo.HighlightRange(1, 2, 4);  // "ab"
-    const long from = m_memo.SendScintilla(QsciScintillaBase::SCI_INDICATORSTART,
-                                           QsciScintillaBase::INDIC_CONTAINER, 3L);
-    const long to = m_memo.SendScintilla(QsciScintillaBase::SCI_INDICATOREND,
-                                         QsciScintillaBase::INDIC_CONTAINER, 3L);
-    EXPECT_EQ(from, 2);  // after the two bytes of "Ж"
+    Load("\xD0\x96"
+         "abcdef\nxy"); // "Жabcdef"
+    m_memo.HighlightRange(1, 2, 4); // "ab"
+    const long from = m_memo.SendScintilla(
+        QsciScintillaBase::SCI_INDICATORSTART, QsciScintillaBase::INDIC_CONTAINER, 3L);
+    const long to = m_memo.SendScintilla(
+        QsciScintillaBase::SCI_INDICATOREND, QsciScintillaBase::INDIC_CONTAINER, 3L);
+    EXPECT_EQ(from, 2); // after the two bytes of "Ж"
     EXPECT_EQ(to, 4);
-    m_memo.HighlightRange(2, 1, 99);  // clamped to the line
+    m_memo.HighlightRange(2, 1, 99); // clamped to the line
     EXPECT_EQ(m_memo.HighlightCount(), 2);
-    m_memo.HighlightRange(9, 1, 2);   // no such line
-    m_memo.HighlightRange(1, 3, 3);   // empty
+    m_memo.HighlightRange(9, 1, 2); // no such line
+    m_memo.HighlightRange(1, 3, 3); // empty
     EXPECT_EQ(m_memo.HighlightCount(), 2);
 }
 
@@ -411,9 +415,9 @@ TEST_F(TMemoTest, GutterClickReportsTheLineFromOne)
     Load("a\nb\nc\n");
     QSignalSpy spy(&m_memo, &TSyntaxMemo::GutterClick);
     const int y = m_memo.SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
-                                       m_memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2UL))
-                  + 3;
-    const int x = m_memo.marginWidth(0) + 4;  // inside the mark margin
+                      m_memo.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 2UL))
+        + 3;
+    const int x = m_memo.marginWidth(0) + 4; // inside the mark margin
     QTest::mouseClick(m_memo.viewport(), Qt::LeftButton, {}, QPoint(x, y));
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).toInt(), 3);
@@ -469,7 +473,7 @@ TEST(TMemoParsers, ActiveParserFollowsTheHighlightOption)
     EXPECT_EQ(memo.lexer(), &syntax1);
     memo.SetActiveParser(5);
     EXPECT_EQ(memo.lexer(), &html);
-    memo.SetActiveParser(4);  // an empty slot: no colouring
+    memo.SetActiveParser(4); // an empty slot: no colouring
     EXPECT_EQ(memo.lexer(), nullptr);
     memo.SetActiveParser(5);
     memo.SetOption(smoSyntaxHighlight, false);

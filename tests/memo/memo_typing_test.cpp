@@ -3,8 +3,8 @@
 // linesChanged and Change come as before; when one is active everything flows to it.
 #include "editing/syntaxscript.h"
 #include "editing/ui/tsyntaxlexer.h"
-#include "editing/ui/tsyntaxmemoparser.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "editing/ui/tsyntaxmemoparser.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,7 +23,8 @@
 using namespace keldo;
 using B = QsciScintillaBase;
 
-namespace {
+namespace
+{
 
 constexpr long kTextNotices = B::SC_MOD_INSERTTEXT | B::SC_MOD_DELETETEXT;
 constexpr long kBeforeNotices = B::SC_MOD_BEFOREINSERT | B::SC_MOD_BEFOREDELETE;
@@ -61,12 +62,13 @@ std::vector<TNotice> Notices(const QSignalSpy &spy)
     for (const QList<QVariant> &args : spy) {
         const int type = args.at(1).toInt();
         if (type & (kTextNotices | kBeforeNotices))
-            out.push_back({type, args.at(0).toInt(), args.at(3).toInt()});
+            out.push_back({ type, args.at(0).toInt(), args.at(3).toInt() });
     }
     return out;
 }
 
-class TMemoAccessTest : public ::testing::Test {
+class TMemoAccessTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -87,7 +89,7 @@ protected:
 TEST_F(TMemoAccessTest, TextNoticesReachQScintillaOnlyWhileATechnologyIsActive)
 {
     m_memo.SetText(QStringLiteral("one\ntwo\n"));
-    QTest::keyClick(&m_memo, 'x');  // shown, focused and typed into: still quiet
+    QTest::keyClick(&m_memo, 'x'); // shown, focused and typed into: still quiet
     EXPECT_EQ(Mask(m_memo) & kTextNotices, 0);
     EXPECT_EQ(Mask(m_memo) & kBeforeNotices, kBeforeNotices);
     EXPECT_EQ(Mask(m_memo) & B::SC_PERFORMED_USER, 0) << "the flag alone lets a notice through";
@@ -117,7 +119,7 @@ TEST_F(TMemoAccessTest, TextNoticesReachQScintillaOnlyWhileATechnologyIsActive)
 TEST_F(TMemoAccessTest, AnActiveTechnologyHearsEveryInsertAndDelete)
 {
     m_memo.SetText(QString::fromUtf8("äöü\nabc"));
-    m_memo.SetCaret(2, 2);  // after "a": byte 8
+    m_memo.SetCaret(2, 2); // after "a": byte 8
     QSignalSpy spy(&m_memo, &QsciScintillaBase::SCN_MODIFIED);
     QTest::keyClick(&m_memo, 'q');
     QTest::keyClick(&m_memo, Qt::Key_Backspace);
@@ -147,72 +149,71 @@ TEST_F(TMemoAccessTest, AnActiveTechnologyHearsEveryInsertAndDelete)
 struct TEditCase {
     const char *name;
     std::function<void(TSyntaxMemo &)> edit;
-    bool lines;        // the number of lines changes
-    bool synchronous;  // textChanged before the call returns, as QScintilla has it
-    const char *text;  // the text after the edit
+    bool lines; // the number of lines changes
+    bool synchronous; // textChanged before the call returns, as QScintilla has it
+    const char *text; // the text after the edit
 };
 
 // Each edit starts from "ab\ncd" with the caret at 2:1, after "a".
 std::vector<TEditCase> EditCases()
 {
     return {
-        {"TypedKey", [](TSyntaxMemo &m) { QTest::keyClick(&m, 'x'); }, false, true,
-         "axb\ncd"},
-        {"Return", [](TSyntaxMemo &m) { QTest::keyClick(&m, Qt::Key_Return); }, true, true,
-         "a\nb\ncd"},
-        {"BackspaceOverLineEnd",
-         [](TSyntaxMemo &m) {
-             m.SetCaret(1, 2);
-             QTest::keyClick(&m, Qt::Key_Backspace);
-         },
-         true, true, "abcd"},
-        {"Insert", [](TSyntaxMemo &m) { m.insert(QStringLiteral("yz")); }, false, true,
-         "ayzb\ncd"},
-        {"InsertAtWithLineEnd", [](TSyntaxMemo &m) { m.insertAt(QStringLiteral("1\n"), 1, 0); },
-         true, true, "ab\n1\ncd"},
-        {"SelTextOverLineEnd",
-         [](TSyntaxMemo &m) {
-             m.Select(1, 3);
-             m.SetSelText(QStringLiteral("-"));
-         },
-         true, true, "a-d"},
-        {"SelTextSameLines",
-         [](TSyntaxMemo &m) {
-             m.Select(1, 1);
-             m.SetSelText(QStringLiteral("\xE9"));
-         },
-         false, true, "a\xC3\xA9\ncd"},
-        {"Paste",
-         [](TSyntaxMemo &m) {
-             QApplication::clipboard()->setText(QStringLiteral("p\nq"));
-             m.PasteFromClipboard();
-         },
-         true, true, "ap\nqb\ncd"},
-        {"UndoOfTyping",
-         [](TSyntaxMemo &m) {
-             QTest::keyClick(&m, 'x');
-             m.Undo();
-         },
-         false, true, "ab\ncd"},
-        {"RedoOfReturn",
-         [](TSyntaxMemo &m) {
-             QTest::keyClick(&m, Qt::Key_Return);
-             m.Undo();
-             m.Redo();
-         },
-         true, true, "a\nb\ncd"},
-        {"ClearSelection",
-         [](TSyntaxMemo &m) {
-             m.Select(0, 4);
-             m.ClearSelection();
-         },
-         true, true, "d"},
+        { "TypedKey", [](TSyntaxMemo &m) { QTest::keyClick(&m, 'x'); }, false, true, "axb\ncd" },
+        { "Return", [](TSyntaxMemo &m) { QTest::keyClick(&m, Qt::Key_Return); }, true, true,
+            "a\nb\ncd" },
+        { "BackspaceOverLineEnd",
+            [](TSyntaxMemo &m) {
+                m.SetCaret(1, 2);
+                QTest::keyClick(&m, Qt::Key_Backspace);
+            },
+            true, true, "abcd" },
+        { "Insert", [](TSyntaxMemo &m) { m.insert(QStringLiteral("yz")); }, false, true,
+            "ayzb\ncd" },
+        { "InsertAtWithLineEnd", [](TSyntaxMemo &m) { m.insertAt(QStringLiteral("1\n"), 1, 0); },
+            true, true, "ab\n1\ncd" },
+        { "SelTextOverLineEnd",
+            [](TSyntaxMemo &m) {
+                m.Select(1, 3);
+                m.SetSelText(QStringLiteral("-"));
+            },
+            true, true, "a-d" },
+        { "SelTextSameLines",
+            [](TSyntaxMemo &m) {
+                m.Select(1, 1);
+                m.SetSelText(QStringLiteral("\xE9"));
+            },
+            false, true, "a\xC3\xA9\ncd" },
+        { "Paste",
+            [](TSyntaxMemo &m) {
+                QApplication::clipboard()->setText(QStringLiteral("p\nq"));
+                m.PasteFromClipboard();
+            },
+            true, true, "ap\nqb\ncd" },
+        { "UndoOfTyping",
+            [](TSyntaxMemo &m) {
+                QTest::keyClick(&m, 'x');
+                m.Undo();
+            },
+            false, true, "ab\ncd" },
+        { "RedoOfReturn",
+            [](TSyntaxMemo &m) {
+                QTest::keyClick(&m, Qt::Key_Return);
+                m.Undo();
+                m.Redo();
+            },
+            true, true, "a\nb\ncd" },
+        { "ClearSelection",
+            [](TSyntaxMemo &m) {
+                m.Select(0, 4);
+                m.ClearSelection();
+            },
+            true, true, "d" },
         // A bare Scintilla call has nothing to flush it: textChanged comes from the event
         // loop while quiet.
-        {"BareInsertText", [](TSyntaxMemo &m) { m.SendScintilla(B::SCI_INSERTTEXT, 0UL, "z"); },
-         false, false, "zab\ncd"},
-        {"BareDeleteRange", [](TSyntaxMemo &m) { m.SendScintilla(B::SCI_DELETERANGE, 1L, 3L); },
-         true, false, "ad"},
+        { "BareInsertText", [](TSyntaxMemo &m) { m.SendScintilla(B::SCI_INSERTTEXT, 0UL, "z"); },
+            false, false, "zab\ncd" },
+        { "BareDeleteRange", [](TSyntaxMemo &m) { m.SendScintilla(B::SCI_DELETERANGE, 1L, 3L); },
+            true, false, "ad" },
     };
 }
 
@@ -221,8 +222,9 @@ struct TEditParam {
     bool active;
 };
 
-class TMemoEditNotices : public TMemoAccessTest,
-                         public ::testing::WithParamInterface<TEditParam> {};
+class TMemoEditNotices : public TMemoAccessTest, public ::testing::WithParamInterface<TEditParam>
+{
+};
 
 TEST_P(TMemoEditNotices, TextLinesAndChangeAreReported)
 {
@@ -249,16 +251,15 @@ TEST_P(TMemoEditNotices, TextLinesAndChangeAreReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, TMemoEditNotices, ::testing::ValuesIn([] {
-                             std::vector<TEditParam> params;
-                             for (const TEditCase &c : EditCases())
-                                 for (bool active : {false, true})
-                                     params.push_back({c, active});
-                             return params;
-                         }()),
-                         [](const auto &i) {
-                             return std::string(i.param.edit.name)
-                                    + (i.param.active ? "_Active" : "_Quiet");
-                         });
+    std::vector<TEditParam> params;
+    for (const TEditCase &c : EditCases())
+        for (bool active : { false, true })
+            params.push_back({ c, active });
+    return params;
+}()),
+    [](const auto &i) {
+        return std::string(i.param.edit.name) + (i.param.active ? "_Active" : "_Quiet");
+    });
 
 TEST_F(TMemoAccessTest, ModifiedAndUndoHistoryAreKeptWhileQuiet)
 {
@@ -291,17 +292,18 @@ QByteArray PaintedStyles(TSyntaxMemo &m)
     return styles;
 }
 
-class TMemoRestyle : public TMemoAccessTest, public ::testing::WithParamInterface<bool> {
+class TMemoRestyle : public TMemoAccessTest, public ::testing::WithParamInterface<bool>
+{
 protected:
     void SetUp() override
     {
         TMemoAccessTest::SetUp();
         const QString config = m_config.path() + "/";
-        for (const char *ext : {".prl", ".wrd", ".epl"})
+        for (const char *ext : { ".prl", ".wrd", ".epl" })
             QFile::copy(QStringLiteral(KELDO_SOURCE_DIR "/data/configs/asm51") + ext,
-                        config + "asm51" + ext);
-        const auto r = BuildSyntaxScript(config, {"asm51.prl", "asm51.wrd", "asm51.epl"},
-                                         QStringLiteral("ASM51"), false, {});
+                config + "asm51" + ext);
+        const auto r = BuildSyntaxScript(
+            config, { "asm51.prl", "asm51.wrd", "asm51.epl" }, QStringLiteral("ASM51"), false, {});
         ASSERT_TRUE(r.ok);
         m_parser.SetScriptFile(r.scriptFile);
         ASSERT_TRUE(m_parser.Compile().compiled);
@@ -338,7 +340,7 @@ TEST_P(TMemoRestyle, TypingRestylesAsALoadWould)
     EXPECT_EQ(commented.at(9), char(comment));
     EXPECT_EQ(commented, FreshStyles(m_memo.Text()));
 
-    QTest::keyClick(&m_memo, Qt::Key_Return);  // the comment ends, the line moves down
+    QTest::keyClick(&m_memo, Qt::Key_Return); // the comment ends, the line moves down
     EXPECT_EQ(PaintedStyles(m_memo), FreshStyles(m_memo.Text()));
     m_memo.Undo();
     m_memo.Undo();
@@ -346,4 +348,4 @@ TEST_P(TMemoRestyle, TypingRestylesAsALoadWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Memo, TMemoRestyle, ::testing::Bool(),
-                         [](const auto &i) { return std::string(i.param ? "Active" : "Quiet"); });
+    [](const auto &i) { return std::string(i.param ? "Active" : "Quiet"); });

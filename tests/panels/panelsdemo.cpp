@@ -52,16 +52,15 @@ int main(int argc, char **argv)
     layout->addWidget(mdi, 1);
 
     using SP = QStyle::StandardPixmap;
-    TMPanel *mainPage = strip->AddPage(
-        QStringLiteral("Main"),
-        Bar({"FileNew", "Open File", "Save", "Print", "Quit", "Undo", "Redo", "Find"},
-            {SP::SP_FileIcon, SP::SP_DialogOpenButton, SP::SP_DialogSaveButton,
-             SP::SP_ComputerIcon, SP::SP_DialogCloseButton, SP::SP_ArrowBack,
-             SP::SP_ArrowForward, SP::SP_FileDialogContentsView}));
+    TMPanel *mainPage = strip->AddPage(QStringLiteral("Main"),
+        Bar({ "FileNew", "Open File", "Save", "Print", "Quit", "Undo", "Redo", "Find" },
+            { SP::SP_FileIcon, SP::SP_DialogOpenButton, SP::SP_DialogSaveButton,
+                SP::SP_ComputerIcon, SP::SP_DialogCloseButton, SP::SP_ArrowBack,
+                SP::SP_ArrowForward, SP::SP_FileDialogContentsView }));
     TMPanel *toolsPage = strip->AddPage(
-        QStringLiteral("Tools"), Bar({"Assemble", "Compile", "Link", "Make", "Map view"}, {}));
+        QStringLiteral("Tools"), Bar({ "Assemble", "Compile", "Link", "Make", "Map view" }, {}));
     TMPanel *plugPage
-        = strip->AddPage(QStringLiteral("Plug-In"), Bar({"Terminal", "Programmer"}, {}));
+        = strip->AddPage(QStringLiteral("Plug-In"), Bar({ "Terminal", "Programmer" }, {}));
     toolsPage->SetFloatX(4);
     toolsPage->SetFloatY(4);
     plugPage->SetParentTabColor(false);
@@ -88,7 +87,7 @@ int main(int argc, char **argv)
             const QPolygon tab = strip->TabPolygon(toolsPage);
             const QPoint at((tab[0].x() + tab[1].x()) / 2, tab[0].y() + 3);
             QMouseEvent move(QEvent::MouseMove, at, strip->mapToGlobal(at), Qt::NoButton,
-                             Qt::NoButton, Qt::NoModifier);
+                Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(strip, &move);
         });
     }

@@ -15,7 +15,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Call {
     QWidget *panel;
@@ -49,7 +50,7 @@ protected:
         plugPage = AddPage("Plug-In", 20);
         strip->SetOnPanelAction([this](QWidget *panel, pnlAction action, bool &canDo) {
             EXPECT_TRUE(canDo) << "CanDo must start as true";
-            calls.push_back({panel, action});
+            calls.push_back({ panel, action });
             if (auto it = answers.find(action); it != answers.end())
                 canDo = it->second;
         });
@@ -106,7 +107,7 @@ protected:
 TEST_F(PanelStrip, StacksVisibleChildrenWithHandlesAndNoTabRow)
 {
     EXPECT_EQ(strip->height(), 30 + 24 + 20);
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{mainPage, toolsPage, plugPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { mainPage, toolsPage, plugPage }));
     const int tw = strip->TabWidth();
     EXPECT_EQ(mainPage->geometry(), QRect(tw, 0, strip->width() - tw, 30));
     EXPECT_EQ(toolsPage->geometry(), QRect(tw, 30, strip->width() - tw, 24));
@@ -126,8 +127,8 @@ TEST_F(PanelStrip, ClickOnHandleFoldsAndClickOnTabUnfolds)
     Click(HandlePoint(mainPage));
     EXPECT_TRUE(mainPage->isHidden());
     EXPECT_TRUE(strip->IsFolded(mainPage));
-    EXPECT_EQ(calls, (std::vector<Call>{{mainPage, paHide}, {mainPage, paHidden}}));
-    EXPECT_EQ(changes, (std::vector<QWidget *>{mainPage}));
+    EXPECT_EQ(calls, (std::vector<Call> { { mainPage, paHide }, { mainPage, paHidden } }));
+    EXPECT_EQ(changes, (std::vector<QWidget *> { mainPage }));
     EXPECT_EQ(strip->height(), 24 + 20 + 15);
     EXPECT_EQ(toolsPage->y(), 0);
     // The tab is as long as the page is high plus the caption with one more letter.
@@ -139,8 +140,8 @@ TEST_F(PanelStrip, ClickOnHandleFoldsAndClickOnTabUnfolds)
     changes.clear();
     Click(TabPoint(mainPage));
     EXPECT_FALSE(mainPage->isHidden());
-    EXPECT_EQ(calls, (std::vector<Call>{{mainPage, paShow}, {mainPage, paShown}}));
-    EXPECT_EQ(changes, (std::vector<QWidget *>{mainPage}));
+    EXPECT_EQ(calls, (std::vector<Call> { { mainPage, paShow }, { mainPage, paShown } }));
+    EXPECT_EQ(changes, (std::vector<QWidget *> { mainPage }));
     EXPECT_EQ(strip->height(), 74);
     EXPECT_EQ(strip->StackOrder().first(), mainPage);
 }
@@ -152,7 +153,7 @@ TEST_F(PanelStrip, ShowingOrHidingAChildInCodeFoldsWithoutAsking)
     EXPECT_EQ(strip->height(), 30 + 20 + 15);
     toolsPage->show();
     EXPECT_FALSE(strip->IsFolded(toolsPage));
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{mainPage, toolsPage, plugPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { mainPage, toolsPage, plugPage }));
     EXPECT_TRUE(calls.empty());
     EXPECT_TRUE(changes.empty());
 }
@@ -181,7 +182,7 @@ TEST_P(PanelStripRefusal, OwnerSayingNoChangesNothing)
         Drag(at, BelowStrip());
     else
         Click(at);
-    EXPECT_EQ(calls, (std::vector<Call>{{toolsPage, c.refused}}));
+    EXPECT_EQ(calls, (std::vector<Call> { { toolsPage, c.refused } }));
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(strip->IsFolded(toolsPage), c.startFolded);
     EXPECT_EQ(toolsPage->parentWidget(), strip);
@@ -191,11 +192,10 @@ TEST_P(PanelStripRefusal, OwnerSayingNoChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PanelStripRefusal,
-                         ::testing::Values(RefusalCase{"Hide", paHide, false, false},
-                                           RefusalCase{"Show", paShow, true, false},
-                                           RefusalCase{"Float", paFloat, false, true},
-                                           RefusalCase{"FloatFolded", paFloat, true, true}),
-                         [](const auto &param) { return std::string(param.param.name); });
+    ::testing::Values(RefusalCase { "Hide", paHide, false, false },
+        RefusalCase { "Show", paShow, true, false }, RefusalCase { "Float", paFloat, false, true },
+        RefusalCase { "FloatFolded", paFloat, true, true }),
+    [](const auto &param) { return std::string(param.param.name); });
 
 struct Threshold {
     const char *name;
@@ -217,42 +217,41 @@ TEST_P(PanelStripThreshold, FourPixelsIsAClickFiveIsADrag)
     Drag(from, from + QPoint(t.dx, t.dy));
     EXPECT_EQ(strip->IsFolded(toolsPage), t.isClick);
     if (t.isClick)
-        EXPECT_EQ(calls, (std::vector<Call>{{toolsPage, paHide}, {toolsPage, paHidden}}));
+        EXPECT_EQ(calls, (std::vector<Call> { { toolsPage, paHide }, { toolsPage, paHidden } }));
     else
         EXPECT_TRUE(calls.empty());
     EXPECT_EQ(toolsPage->parentWidget(), strip);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Distances, PanelStripThreshold,
-    ::testing::Values(Threshold{"Same", 0, 0, true}, Threshold{"Right4", 4, 0, true},
-                      Threshold{"Down4", 0, 4, true}, Threshold{"Diag4", 4, 4, true},
-                      Threshold{"UpLeft4", -4, -4, true}, Threshold{"Right5", 5, 0, false},
-                      Threshold{"Left5", -5, 0, false}, Threshold{"Down5", 0, 5, false},
-                      Threshold{"Up5", 0, -5, false}, Threshold{"Diag5", 5, 5, false}),
+INSTANTIATE_TEST_SUITE_P(Distances, PanelStripThreshold,
+    ::testing::Values(Threshold { "Same", 0, 0, true }, Threshold { "Right4", 4, 0, true },
+        Threshold { "Down4", 0, 4, true }, Threshold { "Diag4", 4, 4, true },
+        Threshold { "UpLeft4", -4, -4, true }, Threshold { "Right5", 5, 0, false },
+        Threshold { "Left5", -5, 0, false }, Threshold { "Down5", 0, 5, false },
+        Threshold { "Up5", 0, -5, false }, Threshold { "Diag5", 5, 5, false }),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(PanelStrip, DraggingOntoAnotherHandleMovesTheChildBeforeIt)
 {
     Drag(HandlePoint(plugPage), HandlePoint(mainPage));
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { plugPage, mainPage, toolsPage }));
     EXPECT_EQ(plugPage->y(), 0);
     EXPECT_EQ(mainPage->y(), 20);
     EXPECT_TRUE(calls.empty()) << "moving a stacked child asks nothing";
 
     Drag(HandlePoint(plugPage), HandlePoint(toolsPage));
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{mainPage, plugPage, toolsPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { mainPage, plugPage, toolsPage }));
     EXPECT_EQ(strip->height(), 74);
 }
 
 TEST_F(PanelStrip, AMovedChildComesBackToItsPlaceAfterFolding)
 {
     Drag(HandlePoint(plugPage), HandlePoint(mainPage));
-    ASSERT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+    ASSERT_EQ(strip->StackOrder(), (QList<QWidget *> { plugPage, mainPage, toolsPage }));
     Click(HandlePoint(plugPage));
     ASSERT_TRUE(strip->IsFolded(plugPage));
     Click(TabPoint(plugPage));
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { plugPage, mainPage, toolsPage }));
     EXPECT_EQ(plugPage->y(), 0);
 
     // Folding two neighbours and unfolding them in the other order keeps the stack too.
@@ -260,16 +259,16 @@ TEST_F(PanelStrip, AMovedChildComesBackToItsPlaceAfterFolding)
     Click(HandlePoint(toolsPage));
     Click(TabPoint(toolsPage));
     Click(TabPoint(mainPage));
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{plugPage, mainPage, toolsPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { plugPage, mainPage, toolsPage }));
 }
 
 TEST_F(PanelStrip, DraggingATabOntoAHandleUnfoldsItThere)
 {
     plugPage->hide();
     Drag(TabPoint(plugPage), HandlePoint(toolsPage));
-    EXPECT_EQ(calls, (std::vector<Call>{{plugPage, paShow}, {plugPage, paShown}}));
-    EXPECT_EQ(changes, (std::vector<QWidget *>{plugPage}));
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{mainPage, plugPage, toolsPage}));
+    EXPECT_EQ(calls, (std::vector<Call> { { plugPage, paShow }, { plugPage, paShown } }));
+    EXPECT_EQ(changes, (std::vector<QWidget *> { plugPage }));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { mainPage, plugPage, toolsPage }));
     EXPECT_FALSE(plugPage->isHidden());
 }
 
@@ -291,7 +290,7 @@ TEST_P(PanelStripFloat, DragOutFloatsAndClosingDocksBack)
 
     QPointer<TFloatPanel> window = toolsPage->FloatWindow();
     ASSERT_TRUE(window);
-    EXPECT_EQ(calls, (std::vector<Call>{{toolsPage, paFloat}, {toolsPage, paFloated}}));
+    EXPECT_EQ(calls, (std::vector<Call> { { toolsPage, paFloat }, { toolsPage, paFloated } }));
     EXPECT_TRUE(toolsPage->IsFloating());
     EXPECT_EQ(toolsPage->parentWidget(), window.data());
     EXPECT_EQ(window->windowTitle(), QString::fromLatin1(GetParam().title));
@@ -306,20 +305,20 @@ TEST_P(PanelStripFloat, DragOutFloatsAndClosingDocksBack)
 
     calls.clear();
     window->close();
-    EXPECT_EQ(calls, (std::vector<Call>{{toolsPage, paDocked}}));
+    EXPECT_EQ(calls, (std::vector<Call> { { toolsPage, paDocked } }));
     EXPECT_FALSE(toolsPage->IsFloating());
     EXPECT_EQ(toolsPage->parentWidget(), strip);
     EXPECT_FALSE(toolsPage->isHidden());
-    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *>{mainPage, toolsPage, plugPage}));
+    EXPECT_EQ(strip->StackOrder(), (QList<QWidget *> { mainPage, toolsPage, plugPage }));
     EXPECT_EQ(strip->height(), 74);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull()) << "the window is freed when closed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, PanelStripFloat,
-                         ::testing::Values(FloatCase{"Captioned", "Main Bar", "Main Bar"},
-                                           FloatCase{"EmptyCaption", "", "Tools"}),
-                         [](const auto &param) { return std::string(param.param.name); });
+    ::testing::Values(FloatCase { "Captioned", "Main Bar", "Main Bar" },
+        FloatCase { "EmptyCaption", "", "Tools" }),
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(PanelStrip, AFoldedPageDraggedOutFloatsVisible)
 {
@@ -364,12 +363,18 @@ TEST_F(PanelStrip, TabsLeanLeftInTheHitTest)
     const int s = second[0].x();
     const int e = second[1].x();
     const std::vector<Probe> probes = {
-        {s, top, toolsIx},           {e, top, toolsIx},
-        {e + 1, top, -1},            {s - 14, top + 14, toolsIx},
-        {s - 15, top + 14, mainIx},  {e - 14, top + 14, toolsIx},
-        {e - 13, top + 14, -1},      {0, top + 14, mainIx},
-        {100, top - 1, -1},          {s, top + 15, -1},
-        {5, top, mainIx},            {5, top - 1, strip->Panels().indexOf(plugPage)},
+        { s, top, toolsIx },
+        { e, top, toolsIx },
+        { e + 1, top, -1 },
+        { s - 14, top + 14, toolsIx },
+        { s - 15, top + 14, mainIx },
+        { e - 14, top + 14, toolsIx },
+        { e - 13, top + 14, -1 },
+        { 0, top + 14, mainIx },
+        { 100, top - 1, -1 },
+        { s, top + 15, -1 },
+        { 5, top, mainIx },
+        { 5, top - 1, strip->Panels().indexOf(plugPage) },
     };
     for (const Probe &p : probes)
         EXPECT_EQ(strip->HitTest(p.x, p.y, false), p.expected) << p.x << "," << p.y;
@@ -377,7 +382,7 @@ TEST_F(PanelStrip, TabsLeanLeftInTheHitTest)
     // A longer caption makes a longer tab.
     toolsPage->SetTabCaption("Tools and more");
     EXPECT_EQ(strip->TabPolygon(toolsPage)[1].x(),
-              s + 24 + strip->fontMetrics().horizontalAdvance("Tools and morea"));
+        s + 24 + strip->fontMetrics().horizontalAdvance("Tools and morea"));
 }
 
 TEST_F(PanelStrip, HotHighlightFollowsTheMouseWhenEnabled)
@@ -426,7 +431,7 @@ TEST_F(PanelStrip, AccessibleItemsNameAndPressTheHandlesAndTabs)
     EXPECT_EQ(iface->indexOfChild(tools), iface->childCount() - 2);
     ASSERT_TRUE(tools->actionInterface());
     tools->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(calls, (std::vector<Call>{{toolsPage, paHide}, {toolsPage, paHidden}}));
+    EXPECT_EQ(calls, (std::vector<Call> { { toolsPage, paHide }, { toolsPage, paHidden } }));
     EXPECT_EQ(tools->role(), QAccessible::PageTab);
     EXPECT_TRUE(tools->state().collapsed);
     EXPECT_EQ(items().at("Tools"), tools) << "the same item stays with its panel";
@@ -452,7 +457,7 @@ TEST(PanelStripChildren, ChildrenMadeBeforeTheStripIsShownAreStacked)
     const int expected = 18 + 22 + strip->TabHeight();
     ASSERT_TRUE(QTest::qWaitFor([&] { return strip->height() == expected; }, 2000))
         << strip->height();
-    EXPECT_EQ(strip->StackOrder().mid(1), (QList<QWidget *>{b, a})) << "ordered by their tops";
+    EXPECT_EQ(strip->StackOrder().mid(1), (QList<QWidget *> { b, a })) << "ordered by their tops";
     EXPECT_TRUE(strip->IsFolded(c));
     EXPECT_TRUE(a->isVisible());
 }
@@ -475,7 +480,8 @@ TEST(PanelPage, ContentFillsThePageUntilItIsTakenAway)
     EXPECT_EQ(page.Content(), nullptr);
     bar->setGeometry(0, 0, 50, 40);
     page.resize(200, 30);
-    EXPECT_EQ(bar->geometry(), QRect(0, 0, 50, 40)) << "a bar at the window's edge is not the page's";
+    EXPECT_EQ(bar->geometry(), QRect(0, 0, 50, 40))
+        << "a bar at the window's edge is not the page's";
 }
 
 TEST(PanelPage, FloatSizeIsTheChildrenExtentPlusFloatXY)
@@ -493,7 +499,7 @@ TEST(PanelPage, ArangeButtonsLinesUpTheVisibleButtons)
 {
     TMPanel page;
     QList<QToolButton *> buttons;
-    for (int width : {30, 25, 40}) {
+    for (int width : { 30, 25, 40 }) {
         auto *b = new QToolButton(&page);
         b->resize(width, 22);
         b->move(100, 100);
@@ -540,7 +546,7 @@ TEST(PanelStripLimit, HoldsFiftyOneChildrenAndIgnoresMore)
     const QPoint last = strip->HandleRect(pages.last()).center();
     QTest::mouseClick(strip, Qt::LeftButton, {}, last);
     EXPECT_TRUE(strip->IsFolded(pages.last()));
-    EXPECT_EQ(asked, (std::vector<pnlAction>{paHide, paHidden}));
+    EXPECT_EQ(asked, (std::vector<pnlAction> { paHide, paHidden }));
     EXPECT_EQ(strip->height(), 50 * 12 + strip->TabHeight());
 }
 

@@ -33,14 +33,14 @@ TEST(Paths, CaseInsensitiveLookupFindsTheRealName)
     EXPECT_EQ(ResolveExistingPath(base + "Src/Inc/Regs.h"), base + "Src/Inc/Regs.h");
     EXPECT_EQ(ResolveExistingPath(base + "SRC/INC/NONE.H"), "");
     EXPECT_TRUE(FileExistsCI(base + "src/inc/regs.h"));
-    EXPECT_FALSE(FileExistsCI(base + "src/inc"));  // a directory is no file
+    EXPECT_FALSE(FileExistsCI(base + "src/inc")); // a directory is no file
     EXPECT_EQ(ResolvePathOrSelf(base + "SRC\\NEW.ASM"), base + "SRC/NEW.ASM");
 }
 
 TEST(Paths, ExactNameWinsOverOtherCase)
 {
     QTemporaryDir dir;
-    for (const char *n : {"main.asm", "MAIN.ASM"}) {
+    for (const char *n : { "main.asm", "MAIN.ASM" }) {
         QFile f(dir.filePath(n));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }

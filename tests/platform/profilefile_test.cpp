@@ -8,7 +8,8 @@
 
 using keldo::TProfileFile;
 
-namespace {
+namespace
+{
 
 QString WriteFile(const QTemporaryDir &dir, const QByteArray &data, const QString &name = "t.ini")
 {
@@ -33,7 +34,9 @@ struct ReadCase {
     QString expected;
 };
 
-class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
+class ProfileRead : public ::testing::TestWithParam<ReadCase>
+{
+};
 
 TEST_P(ProfileRead, ReadsAsWindowsDoes)
 {
@@ -45,37 +48,39 @@ TEST_P(ProfileRead, ReadsAsWindowsDoes)
 
 const QByteArray kLong = QByteArray("[S]\r\nK=") + QByteArray(2000, 'x') + "\r\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileRead,
-    ::testing::Values(
-        ReadCase{"crlf", "[Global]\r\nTips=0\r\n", "Global", "Tips", "1", "0"},
-        ReadCase{"lf", "[Global]\nTips=0\n", "Global", "Tips", "1", "0"},
-        ReadCase{"sectionCase", "[GLOBAL]\r\nTips=0\r\n", "global", "tips", "1", "0"},
-        ReadCase{"blanksAroundKeyAndValue", "[S]\r\n  Last Config =  a.cfg  \r\n", "S",
-                 "Last Config", "", "a.cfg"},
-        ReadCase{"quotesStripped", "[S]\r\nK=\"  spaced  \"\r\n", "S", "K", "", "  spaced  "},
-        ReadCase{"singleQuotesStripped", "[S]\r\nK='x'\r\n", "S", "K", "", "x"},
-        ReadCase{"oneQuoteKept", "[S]\r\nK=\"x\r\n", "S", "K", "", "\"x"},
-        ReadCase{"missingKeyDefault", "[S]\r\nK=1\r\n", "S", "Other", "dflt", "dflt"},
-        ReadCase{"missingSectionDefault", "[S]\r\nK=1\r\n", "T", "K", "dflt", "dflt"},
-        ReadCase{"missingFileDefault", "", "S", "K", "dflt", "dflt"},
-        ReadCase{"firstOfTwoKeys", "[S]\r\nK=1\r\nK=2\r\n", "S", "K", "", "1"},
-        ReadCase{"equalsInValue", "[S]\r\nK=a=b\r\n", "S", "K", "", "a=b"},
-        ReadCase{"emptyValueIsNotDefault", "[S]\r\nK=\r\n", "S", "K", "dflt", ""},
-        ReadCase{"commentIsNoKey", "[S]\r\n;K=1\r\n", "S", ";K", "d", "d"},
-        ReadCase{"valueCutAt1023", kLong, "S", "K", "", QString(1023, u'x')},
-        ReadCase{"utf8", "[S]\r\nK=\xc3\xa4\r\n", "S", "K", "", QString::fromUtf8("\xc3\xa4")},
-        ReadCase{"latin1Fallback", "[S]\r\nK=\xe4\r\n", "S", "K", "", QString::fromUtf8("\xc3\xa4")}),
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead,
+    ::testing::Values(ReadCase { "crlf", "[Global]\r\nTips=0\r\n", "Global", "Tips", "1", "0" },
+        ReadCase { "lf", "[Global]\nTips=0\n", "Global", "Tips", "1", "0" },
+        ReadCase { "sectionCase", "[GLOBAL]\r\nTips=0\r\n", "global", "tips", "1", "0" },
+        ReadCase { "blanksAroundKeyAndValue", "[S]\r\n  Last Config =  a.cfg  \r\n", "S",
+            "Last Config", "", "a.cfg" },
+        ReadCase { "quotesStripped", "[S]\r\nK=\"  spaced  \"\r\n", "S", "K", "", "  spaced  " },
+        ReadCase { "singleQuotesStripped", "[S]\r\nK='x'\r\n", "S", "K", "", "x" },
+        ReadCase { "oneQuoteKept", "[S]\r\nK=\"x\r\n", "S", "K", "", "\"x" },
+        ReadCase { "missingKeyDefault", "[S]\r\nK=1\r\n", "S", "Other", "dflt", "dflt" },
+        ReadCase { "missingSectionDefault", "[S]\r\nK=1\r\n", "T", "K", "dflt", "dflt" },
+        ReadCase { "missingFileDefault", "", "S", "K", "dflt", "dflt" },
+        ReadCase { "firstOfTwoKeys", "[S]\r\nK=1\r\nK=2\r\n", "S", "K", "", "1" },
+        ReadCase { "equalsInValue", "[S]\r\nK=a=b\r\n", "S", "K", "", "a=b" },
+        ReadCase { "emptyValueIsNotDefault", "[S]\r\nK=\r\n", "S", "K", "dflt", "" },
+        ReadCase { "commentIsNoKey", "[S]\r\n;K=1\r\n", "S", ";K", "d", "d" },
+        ReadCase { "valueCutAt1023", kLong, "S", "K", "", QString(1023, u'x') },
+        ReadCase { "utf8", "[S]\r\nK=\xc3\xa4\r\n", "S", "K", "", QString::fromUtf8("\xc3\xa4") },
+        ReadCase {
+            "latin1Fallback", "[S]\r\nK=\xe4\r\n", "S", "K", "", QString::fromUtf8("\xc3\xa4") }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProfileInteger, DecimalHexAndRubbish)
 {
     QTemporaryDir dir;
-    const TProfileFile ini(WriteFile(dir, "[S]\r\nA=0x20\r\nB=32\r\nC=abc\r\nD=-5\r\nE=0X1f\r\n"
-                                          "F=12abc\r\nG=\r\nH=99999999999\r\nI=$20\r\n"));
-    struct { const char *key; int expected; } cases[] = {
-        {"A", 32}, {"B", 32}, {"C", 7}, {"D", -5}, {"E", 31}, {"F", 7}, {"G", 7}, {"H", 7},
-        {"I", 7}, {"Missing", 7}};
+    const TProfileFile ini(WriteFile(dir,
+        "[S]\r\nA=0x20\r\nB=32\r\nC=abc\r\nD=-5\r\nE=0X1f\r\n"
+        "F=12abc\r\nG=\r\nH=99999999999\r\nI=$20\r\n"));
+    struct {
+        const char *key;
+        int expected;
+    } cases[] = { { "A", 32 }, { "B", 32 }, { "C", 7 }, { "D", -5 }, { "E", 31 }, { "F", 7 },
+        { "G", 7 }, { "H", 7 }, { "I", 7 }, { "Missing", 7 } };
     for (const auto &c : cases)
         EXPECT_EQ(ini.ReadInteger("S", c.key, 7), c.expected) << c.key;
     EXPECT_TRUE(ini.ReadBool("S", "A", false));
@@ -86,8 +91,8 @@ TEST(ProfileLists, KeysAndSectionsInFileOrder)
 {
     QTemporaryDir dir;
     const TProfileFile ini(WriteFile(dir, "[A]\r\n2=b\r\n1=a\r\n\r\n[B]\r\nx=1\r\n[a]\r\n3=c\r\n"));
-    EXPECT_EQ(ini.ReadSection("a"), (QStringList{"2", "1"}));
-    EXPECT_EQ(ini.ReadSections(), (QStringList{"A", "B"}));
+    EXPECT_EQ(ini.ReadSection("a"), (QStringList { "2", "1" }));
+    EXPECT_EQ(ini.ReadSections(), (QStringList { "A", "B" }));
     EXPECT_TRUE(ini.SectionExists("b"));
     EXPECT_FALSE(ini.SectionExists("C"));
 }
@@ -97,12 +102,13 @@ TEST(ProfileWrite, ReplacesAddsAndKeepsTheRest)
     QTemporaryDir dir;
     const QString path = WriteFile(dir, "; comment\n[Global]\nTips=1\n\n[Work]\nLast File=x\n");
     TProfileFile ini(path);
-    ini.WriteString("GLOBAL", "tips", "0");          // replaced in place, case-insensitively
+    ini.WriteString("GLOBAL", "tips", "0"); // replaced in place, case-insensitively
     ini.WriteString("Global", "Last Config", "a.cfg"); // added at the end of its section
-    ini.WriteString("New", "K", "v");                  // a new section at the end
+    ini.WriteString("New", "K", "v"); // a new section at the end
     ASSERT_TRUE(ini.Save().ok());
-    EXPECT_EQ(ReadFile(path), QByteArray("; comment\r\n[Global]\r\ntips=0\r\nLast Config=a.cfg\r\n"
-                                         "\r\n[Work]\r\nLast File=x\r\n[New]\r\nK=v\r\n"));
+    EXPECT_EQ(ReadFile(path),
+        QByteArray("; comment\r\n[Global]\r\ntips=0\r\nLast Config=a.cfg\r\n"
+                   "\r\n[Work]\r\nLast File=x\r\n[New]\r\nK=v\r\n"));
 }
 
 TEST(ProfileWrite, EraseSectionAndDeleteKey)
@@ -110,7 +116,7 @@ TEST(ProfileWrite, EraseSectionAndDeleteKey)
     QTemporaryDir dir;
     const QString path = WriteFile(dir, "[A]\r\n1=a\r\n[B]\r\nx=1\r\ny=2\r\n[a]\r\n2=b\r\n");
     TProfileFile ini(path);
-    ini.EraseSection("A");  // every section of that name, whatever its case
+    ini.EraseSection("A"); // every section of that name, whatever its case
     ini.DeleteKey("B", "X");
     ASSERT_TRUE(ini.Save().ok());
     EXPECT_EQ(ReadFile(path), QByteArray("[B]\r\ny=2\r\n"));
@@ -172,7 +178,7 @@ TEST(ProfileWrite, PutStringReadModifyWrite)
     EXPECT_EQ(TProfileFile::GetString(path, "A", "x"), "1");
     EXPECT_EQ(TProfileFile::GetString(path, "b", "Y"), "2");
     // No temporary file is left beside it.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"t.ini"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList { "t.ini" });
 }
 
 } // namespace

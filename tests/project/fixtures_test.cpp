@@ -14,7 +14,8 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
 QString FixtureDir(const char *name)
 {
@@ -26,13 +27,18 @@ struct Fixture {
     const char *proFile;
     const char *cfgFile;
     const char *proj2name;
-    const char *proj2file;  // the second project's main file as it exists
+    const char *proj2file; // the second project's main file as it exists
     bool expanded;
 };
 
-void PrintTo(const Fixture &f, std::ostream *os) { *os << f.dir; }
+void PrintTo(const Fixture &f, std::ostream *os)
+{
+    *os << f.dir;
+}
 
-class FixtureTreeTest : public ::testing::TestWithParam<Fixture> {};
+class FixtureTreeTest : public ::testing::TestWithParam<Fixture>
+{
+};
 
 TEST_P(FixtureTreeTest, TreeMatchesTheExpectedFile)
 {
@@ -59,11 +65,9 @@ TEST_P(FixtureTreeTest, TreeMatchesTheExpectedFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Projects, FixtureTreeTest,
-                         ::testing::Values(Fixture{"asm51", "BLINKY.PRO", "keil51.cfg", "LOADER",
-                                                   "LOADER.A51", true},
-                                           Fixture{"sdcc51", "main.pro", "sdcc51.cfg", "BOOT",
-                                                   "boot.c", false}),
-                         [](const ::testing::TestParamInfo<Fixture> &p) { return std::string(p.param.dir); });
+    ::testing::Values(Fixture { "asm51", "BLINKY.PRO", "keil51.cfg", "LOADER", "LOADER.A51", true },
+        Fixture { "sdcc51", "main.pro", "sdcc51.cfg", "BOOT", "boot.c", false }),
+    [](const ::testing::TestParamInfo<Fixture> &p) { return std::string(p.param.dir); });
 
 // Runs a tool in a directory with a bound; the output is returned for messages.
 bool RunTool(const QString &program, const QStringList &args, const QString &dir, QString *output)
@@ -94,10 +98,11 @@ TEST(FixtureBuild, SdccProjectCompilesAndLinks)
     QTemporaryDir tmp;
     CopyFixture(FixtureDir("sdcc51"), tmp.path());
     QString out;
-    for (const char *c : {"main.c", "led.c", "delay.c", "boot.c"})
-        ASSERT_TRUE(RunTool(sdcc, {"-mmcs51", "-c", c}, tmp.path(), &out)) << c << ": " << out.toStdString();
-    ASSERT_TRUE(RunTool(sdcc, {"-mmcs51", "main.rel", "led.rel", "delay.rel", "-o", "main.ihx"},
-                    tmp.path(), &out))
+    for (const char *c : { "main.c", "led.c", "delay.c", "boot.c" })
+        ASSERT_TRUE(RunTool(sdcc, { "-mmcs51", "-c", c }, tmp.path(), &out))
+            << c << ": " << out.toStdString();
+    ASSERT_TRUE(RunTool(sdcc, { "-mmcs51", "main.rel", "led.rel", "delay.rel", "-o", "main.ihx" },
+        tmp.path(), &out))
         << out.toStdString();
     EXPECT_GT(QFileInfo(tmp.path() + "/main.ihx").size(), 0);
 }
@@ -140,13 +145,13 @@ TEST(FixtureBuild, AssemblerProjectAssemblesWithAs31)
         GTEST_SKIP() << "as31 is not installed";
     const QString from = FixtureDir("asm51");
     QTemporaryDir tmp;
-    for (const char *f : {"BLINKY.A51", "delay.a51", "lcd.a51", "LOADER.A51"})
+    for (const char *f : { "BLINKY.A51", "delay.a51", "lcd.a51", "LOADER.A51" })
         WriteBytes(tmp.path() + u'/' + f, ExpandIncludeControls(from, f));
     QString out;
-    for (const char *f : {"BLINKY", "LOADER"}) {
+    for (const char *f : { "BLINKY", "LOADER" }) {
         const QString hex = QString(f) + ".hex";
         // as31 reports a missing include file but still exits with 0.
-        ASSERT_TRUE(RunTool(as31, {"-Fhex", "-O" + hex, QString(f) + ".A51"}, tmp.path(), &out))
+        ASSERT_TRUE(RunTool(as31, { "-Fhex", "-O" + hex, QString(f) + ".A51" }, tmp.path(), &out))
             << out.toStdString();
         EXPECT_FALSE(out.contains("Cannot open") || out.contains("rror")) << out.toStdString();
         EXPECT_GT(QFileInfo(tmp.path() + u'/' + hex).size(), 0) << f;

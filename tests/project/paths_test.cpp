@@ -8,7 +8,8 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
 TEST(ResolveExistingPath, WindowsSpellingsOfProjectMembers)
 {
@@ -18,14 +19,14 @@ TEST(ResolveExistingPath, WindowsSpellingsOfProjectMembers)
     WriteBytes(dir + "Blinky/reg51.inc", "x");
     struct Case {
         QString name;
-        QString found;  // compared by canonical path; empty: not found
+        QString found; // compared by canonical path; empty: not found
     } cases[] = {
-        {dir + "BLINKY\\LCD\\LCD.A51", dir + "Blinky/lcd/lcd.a51"},
-        {dir + "BLINKY/LCD/../REG51.INC", dir + "Blinky/reg51.inc"},
-        {dir + "Blinky/LCD/", dir + "Blinky/lcd"},
-        {(dir + "Blinky/lcd/lcd.a51").toUpper(), dir + "Blinky/lcd/lcd.a51"},
-        {dir + "BLINKY/NONE.A51", ""},
-        {"C:\\WORK\\BLINKY\\LCD\\LCD.A51", ""},
+        { dir + "BLINKY\\LCD\\LCD.A51", dir + "Blinky/lcd/lcd.a51" },
+        { dir + "BLINKY/LCD/../REG51.INC", dir + "Blinky/reg51.inc" },
+        { dir + "Blinky/LCD/", dir + "Blinky/lcd" },
+        { (dir + "Blinky/lcd/lcd.a51").toUpper(), dir + "Blinky/lcd/lcd.a51" },
+        { dir + "BLINKY/NONE.A51", "" },
+        { "C:\\WORK\\BLINKY\\LCD\\LCD.A51", "" },
     };
     for (const Case &c : cases) {
         const QString r = ResolveExistingPath(c.name);

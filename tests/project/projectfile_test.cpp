@@ -9,21 +9,31 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
 const QStringList kExample = {
-    QStringLiteral("[PROJECT]"),        QStringLiteral("Name=BLINKY"),
-    QStringLiteral("ProExt=.A51"),      QStringLiteral("ConfigFile=KEIL51.CFG"),
-    QStringLiteral("[PARTS]"),          QStringLiteral("Main="),
-    QStringLiteral("Documents="),       QStringLiteral("DRIVERS="),
-    QStringLiteral("[Documents]"),      QStringLiteral("README.TXT="),
-    QStringLiteral("[DRIVERS]"),        QStringLiteral("LCD\\LCD.A51="),
-    QStringLiteral("[LASTFILES]"),      QStringLiteral("F1=C:\\WORK\\BLINKY\\LCD\\LCD.A51"),
-    QStringLiteral("Tray=Open"),        QStringLiteral("Tree=Open"),
+    QStringLiteral("[PROJECT]"),
+    QStringLiteral("Name=BLINKY"),
+    QStringLiteral("ProExt=.A51"),
+    QStringLiteral("ConfigFile=KEIL51.CFG"),
+    QStringLiteral("[PARTS]"),
+    QStringLiteral("Main="),
+    QStringLiteral("Documents="),
+    QStringLiteral("DRIVERS="),
+    QStringLiteral("[Documents]"),
+    QStringLiteral("README.TXT="),
+    QStringLiteral("[DRIVERS]"),
+    QStringLiteral("LCD\\LCD.A51="),
+    QStringLiteral("[LASTFILES]"),
+    QStringLiteral("F1=C:\\WORK\\BLINKY\\LCD\\LCD.A51"),
+    QStringLiteral("Tray=Open"),
+    QStringLiteral("Tree=Open"),
     QStringLiteral("TreeW=180"),
 };
 
-class ProjectFileTest : public ::testing::Test {
+class ProjectFileTest : public ::testing::Test
+{
 protected:
     QTemporaryDir tmp;
     QString Dir() const { return tmp.path() + u'/'; }
@@ -51,7 +61,8 @@ TEST_F(ProjectFileTest, ExampleReadsAndWriteKeepsTheOtherSections)
     st.projname = "blinky";
     ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st).ok);
     const QString written = QString::fromUtf8(ReadBytes(pro));
-    EXPECT_TRUE(written.contains("[PROJECT]\r\nName=BLINKY\r\nProExt=.A51\r\nConfigFile=SDCC51.CFG\r\n"))
+    EXPECT_TRUE(
+        written.contains("[PROJECT]\r\nName=BLINKY\r\nProExt=.A51\r\nConfigFile=SDCC51.CFG\r\n"))
         << written.toStdString();
     QStringList others = kExample.mid(4);
     EXPECT_TRUE(written.startsWith(others.join("\r\n") + "\r\n")) << written.toStdString();
@@ -61,14 +72,14 @@ TEST_F(ProjectFileTest, ExampleReadsAndWriteKeepsTheOtherSections)
     EXPECT_EQ(again.projname, "BLINKY");
     EXPECT_EQ(again.configfile, "SDCC51.CFG");
     const TProfileFile p(pro);
-    EXPECT_EQ(p.ReadSection("PARTS"), QStringList({"Main", "Documents", "DRIVERS"}));
+    EXPECT_EQ(p.ReadSection("PARTS"), QStringList({ "Main", "Documents", "DRIVERS" }));
     EXPECT_EQ(p.ReadString("LASTFILES", "TreeW"), "180");
 }
 
 TEST_F(ProjectFileTest, NameLosesEveryExtensionAndProExtIsTakenAsWritten)
 {
     const QString pro = Dir() + "x.pro";
-    WriteBytes(pro, Crlf({"[project]", "name=C:\\OLD\\BLINKY.A51.BAK", "proext=A51"}));
+    WriteBytes(pro, Crlf({ "[project]", "name=C:\\OLD\\BLINKY.A51.BAK", "proext=A51" }));
     TProjectState st;
     EXPECT_TRUE(ReadProjectFile(pro, st).ok);
     EXPECT_EQ(st.projname, "BLINKY");
@@ -79,7 +90,7 @@ TEST_F(ProjectFileTest, NameLosesEveryExtensionAndProExtIsTakenAsWritten)
 TEST_F(ProjectFileTest, MissingNameOrExtensionFailsButKeepsWhatWasRead)
 {
     const QString pro = Dir() + "x.pro";
-    WriteBytes(pro, Crlf({"[PROJECT]", "Name=BLINKY", "ConfigFile=A.CFG"}));
+    WriteBytes(pro, Crlf({ "[PROJECT]", "Name=BLINKY", "ConfigFile=A.CFG" }));
     TProjectState st;
     st.projext = ".OLD";
     const TProjectResult r = ReadProjectFile(pro, st);
@@ -96,12 +107,13 @@ TEST_F(ProjectFileTest, MissingOrInvalidProjectFileReportsInOrder)
     const QString missing = Dir() + "none.pro";
     TProjectResult r = ReadProjectFile(missing, st);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, QStringList{"Project file: " + missing + " not found"});
+    EXPECT_EQ(r.errors, QStringList { "Project file: " + missing + " not found" });
 
     const QString bad = Dir() + "a<b.pro";
     r = ReadProjectFile(bad, st);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, QStringList({"Error in filename: " + bad, "Project file: " + bad + " not found"}));
+    EXPECT_EQ(r.errors,
+        QStringList({ "Error in filename: " + bad, "Project file: " + bad + " not found" }));
     EXPECT_TRUE(st.projname.isEmpty());
 }
 
@@ -109,7 +121,7 @@ TEST_F(ProjectFileTest, RelativeNameGivesAnAbsoluteProjectDirectory)
 {
     // The command line names BLINKY.PRO in the working directory; the project must not
     // follow later changes of it.
-    WriteBytes(Dir() + "blinky.pro", Crlf({"[PROJECT]", "Name=BLINKY", "ProExt=.A51"}));
+    WriteBytes(Dir() + "blinky.pro", Crlf({ "[PROJECT]", "Name=BLINKY", "ProExt=.A51" }));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tmp.path()));
     TProjectState st;
@@ -123,8 +135,9 @@ TEST_F(ProjectFileTest, RelativeNameGivesAnAbsoluteProjectDirectory)
 TEST_F(ProjectFileTest, LongValuesAreCutToTheCapacity)
 {
     const QString pro = Dir() + "x.pro";
-    WriteBytes(pro, Crlf({"[PROJECT]", "Name=" + QString(100, u'N'), "ProExt=." + QString(100, u'E'),
-                          "ConfigFile=" + QString(100, u'C')}));
+    WriteBytes(pro,
+        Crlf({ "[PROJECT]", "Name=" + QString(100, u'N'), "ProExt=." + QString(100, u'E'),
+            "ConfigFile=" + QString(100, u'C') }));
     TProjectState st;
     ASSERT_TRUE(ReadProjectFile(pro, st).ok);
     EXPECT_EQ(st.projname.size(), 80);
@@ -134,9 +147,9 @@ TEST_F(ProjectFileTest, LongValuesAreCutToTheCapacity)
 
 TEST(ValidateFileName, RejectsTheSixCharactersAndTheEmptyName)
 {
-    for (const QString bad : {"a<b", "a>b", "a\"b", "a[b", "a]b", "a|b", ""})
+    for (const QString bad : { "a<b", "a>b", "a\"b", "a[b", "a]b", "a|b", "" })
         EXPECT_EQ(ValidateFileName(bad), "Error in filename: " + bad) << bad.toStdString();
-    for (const QString good : {"a.c", "C:\\WORK\\A B.A51", "/tmp/x(1).inc", "a*b"})
+    for (const QString good : { "a.c", "C:\\WORK\\A B.A51", "/tmp/x(1).inc", "a*b" })
         EXPECT_EQ(ValidateFileName(good), "") << good.toStdString();
 }
 
@@ -147,12 +160,12 @@ TEST(StripExtensions, EveryExtensionGoesAndThePathOnRequest)
         bool withPath;
         const char *out;
     } cases[] = {
-        {"A.B.C", false, "A"},
-        {"C:\\WORK\\BLINKY.A51.BAK", false, "BLINKY"},
-        {"C:\\WORK\\BLINKY.A51.BAK", true, "C:\\WORK\\BLINKY"},
-        {"/a.b/c", true, "/a.b/c"},
-        {"noext", false, "noext"},
-        {".hidden", false, ""},
+        { "A.B.C", false, "A" },
+        { "C:\\WORK\\BLINKY.A51.BAK", false, "BLINKY" },
+        { "C:\\WORK\\BLINKY.A51.BAK", true, "C:\\WORK\\BLINKY" },
+        { "/a.b/c", true, "/a.b/c" },
+        { "noext", false, "noext" },
+        { ".hidden", false, "" },
     };
     for (const Case &c : cases)
         EXPECT_EQ(StripExtensions(c.in, c.withPath), c.out) << c.in;
@@ -172,12 +185,18 @@ TEST(StripProjectPath, LeadingProjectDirectoryOnlyWithoutRegardToCase)
 
 TEST_F(ProjectFileTest, SaveProjectFileAsksBeforeOverwriting)
 {
-    TProjectState st{Dir(), "Blinky", ".a51", {}, "keil51.cfg"};
+    TProjectState st { Dir(), "Blinky", ".a51", {}, "keil51.cfg" };
     QStringList asked;
-    auto no = [&](const QString &q) { asked << q; return false; };
-    auto yes = [&](const QString &q) { asked << q; return true; };
+    auto no = [&](const QString &q) {
+        asked << q;
+        return false;
+    };
+    auto yes = [&](const QString &q) {
+        asked << q;
+        return true;
+    };
 
-    EXPECT_TRUE(SaveProjectFile(st, no).ok);  // no file yet: no question
+    EXPECT_TRUE(SaveProjectFile(st, no).ok); // no file yet: no question
     EXPECT_TRUE(asked.isEmpty());
     const QString pro = Dir() + "Blinky.pro";
     const QByteArray first = ReadBytes(pro);
@@ -185,30 +204,31 @@ TEST_F(ProjectFileTest, SaveProjectFileAsksBeforeOverwriting)
 
     st.configfile = "other.cfg";
     EXPECT_FALSE(SaveProjectFile(st, no).ok);
-    EXPECT_EQ(asked, QStringList{"Project file exists, Overwrite ?"});
+    EXPECT_EQ(asked, QStringList { "Project file exists, Overwrite ?" });
     EXPECT_EQ(ReadBytes(pro), first);
 
     EXPECT_TRUE(SaveProjectFile(st, yes).ok);
     EXPECT_TRUE(ReadBytes(pro).contains("ConfigFile=OTHER.CFG"));
-    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList{"Blinky.pro"});
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList { "Blinky.pro" });
 }
 
 TEST_F(ProjectFileTest, WriteFailureCarriesTheProfileMessage)
 {
-    TProjectState st{Dir() + "missing-dir/", "A", ".C", {}, {}};
+    TProjectState st { Dir() + "missing-dir/", "A", ".C", {}, {} };
     const TProjectResult r = WriteProjectFile(ExpandProjName(st), st);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, QStringList{"Unable to write to " + ExpandProjName(st)});
+    EXPECT_EQ(r.errors, QStringList { "Unable to write to " + ExpandProjName(st) });
 }
 
 // ---- Project state ----
 
-class ProjectStateTest : public ProjectFileTest {
+class ProjectStateTest : public ProjectFileTest
+{
 protected:
     TProjectState st;
     void SetUp() override
     {
-        st = TProjectState{Dir(), "BLINKY", ".A51", {}, "KEIL51.CFG"};
+        st = TProjectState { Dir(), "BLINKY", ".A51", {}, "KEIL51.CFG" };
         WriteBytes(Dir() + "blinky.a51", "main\n");
         ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st).ok);
     }
@@ -241,8 +261,8 @@ TEST_F(ProjectStateTest, TwentyFiveWindowsWriteTwentyFiveKeysAndTwentyAreRead)
     EXPECT_EQ(p.ReadSection("LASTFILES").size(), 28);
     EXPECT_EQ(p.ReadString("LASTFILES", "F25"), (Dir() + "f25.c").toUpper());
     EXPECT_EQ(p.ReadString("LASTFILES", "Tray"), "Open");
-    EXPECT_EQ(p.ReadString("LASTFILES", "Tree"), "Open");  // 31 > 20 + 10
-    EXPECT_EQ(p.ReadString("PROJECT", "Name"), "BLINKY");    // other sections stay
+    EXPECT_EQ(p.ReadString("LASTFILES", "Tree"), "Open"); // 31 > 20 + 10
+    EXPECT_EQ(p.ReadString("PROJECT", "Name"), "BLINKY"); // other sections stay
 
     const TRestorePlan plan = RestoreProjectState(st);
     ASSERT_TRUE(plan.applies);
@@ -258,7 +278,7 @@ TEST_F(ProjectStateTest, TwentyFiveWindowsWriteTwentyFiveKeysAndTwentyAreRead)
 TEST_F(ProjectStateTest, TrayAndTreeClosedAtTheBoundaries)
 {
     TWindowSnapshot snap;
-    snap.files << "";  // an untitled window writes an empty value
+    snap.files << ""; // an untitled window writes an empty value
     snap.trayHeight = 0;
     snap.treePanelWidth = 30;
     snap.treeStripWidth = 20;
@@ -276,29 +296,29 @@ TEST_F(ProjectStateTest, RestoreSkipsEmptyMissingMainAndInvalidEntries)
     Touch("two.c");
     Touch("notes.TXT");
     Touch("map.lst");
-    WriteLastFiles({"F1=" + (Dir() + "one.c").toUpper(), "F2=" + (Dir() + "two.c").toUpper(),
-                    "F3=", "F4=" + Dir() + "gone.c", "F5=" + Dir() + "NOTES.TXT",
-                    "F6=" + ExpandProjFileName(st), "F7=" + Dir() + "a|b.c",
-                    "F8=" + Dir() + "MAP.LST", "F9=" + (Dir() + "BLINKY.A51").toUpper(),
-                    "Tray=open", "TreeW=wide"});
+    WriteLastFiles({ "F1=" + (Dir() + "one.c").toUpper(), "F2=" + (Dir() + "two.c").toUpper(),
+        "F3=", "F4=" + Dir() + "gone.c", "F5=" + Dir() + "NOTES.TXT",
+        "F6=" + ExpandProjFileName(st), "F7=" + Dir() + "a|b.c", "F8=" + Dir() + "MAP.LST",
+        "F9=" + (Dir() + "BLINKY.A51").toUpper(), "Tray=open", "TreeW=wide" });
     const TRestorePlan plan = RestoreProjectState(st);
     ASSERT_TRUE(plan.applies);
     QStringList seen;
     for (const TRestoreStep &s : plan.steps)
         seen << (s.error.isEmpty() ? FileNamePart(s.file) + (s.bySyntax ? "" : " plain")
                                    : "error: " + s.error);
-    EXPECT_EQ(seen, QStringList({"map.lst plain", "error: Error in filename: " + Dir() + "a|b.c",
-                                 "notes.TXT plain", "two.c", "one.c"}));
-    EXPECT_FALSE(plan.trayOpen);  // only "Open" opens
+    EXPECT_EQ(seen,
+        QStringList({ "map.lst plain", "error: Error in filename: " + Dir() + "a|b.c",
+            "notes.TXT plain", "two.c", "one.c" }));
+    EXPECT_FALSE(plan.trayOpen); // only "Open" opens
     EXPECT_FALSE(plan.treeOpen);
-    EXPECT_EQ(plan.treeW, 20);    // not a number
+    EXPECT_EQ(plan.treeW, 20); // not a number
 }
 
 TEST_F(ProjectStateTest, NothingWithoutAProjectFile)
 {
-    TProjectState none{Dir(), "OTHER", ".A51", {}, {}};
+    TProjectState none { Dir(), "OTHER", ".A51", {}, {} };
     EXPECT_FALSE(RestoreProjectState(none).applies);
-    EXPECT_FALSE(SaveProjectState(none, TWindowSnapshot{}).ok);
+    EXPECT_FALSE(SaveProjectState(none, TWindowSnapshot {}).ok);
     EXPECT_FALSE(QFileInfo::exists(Dir() + "OTHER.pro"));
 }
 
@@ -315,8 +335,9 @@ TEST_F(ProjectFileTest, OpenFileAsProjectMakesAProjectInPlaceWithoutAsking)
 {
     const QString main = Dir() + "blinky.a51";
     WriteBytes(main, "x\n");
-    WriteBytes(Dir() + "BLINKY.pro", Crlf({"[PROJECT]", "Name=OLD", "ProExt=.OLD", "[PARTS]", "Main="}));
-    TProjectState st{"/elsewhere/", "PREV", ".C", {}, "keil51.cfg"};
+    WriteBytes(
+        Dir() + "BLINKY.pro", Crlf({ "[PROJECT]", "Name=OLD", "ProExt=.OLD", "[PARTS]", "Main=" }));
+    TProjectState st { "/elsewhere/", "PREV", ".C", {}, "keil51.cfg" };
     const TOpenAsProject r = OpenFileAsProject(main, "A51", st);
     ASSERT_EQ(r.kind, TOpenAsProject::MadeProject);
     EXPECT_TRUE(r.errors.isEmpty());
@@ -346,17 +367,17 @@ TEST(OpenFileAsProject, ExtensionDecides)
         const char *defExt;
         TOpenAsProject::Kind kind;
     } cases[] = {
-        {"/p/blinky.pro", "A51", TOpenAsProject::LoadProject},
-        {"/p/blinky.PROX", "A51", TOpenAsProject::LoadProject},  // cut to 4 characters
-        {"/p/blinky.c", "A51", TOpenAsProject::NotValidType},
-        {"/p/blinky.a51", "a51", TOpenAsProject::NotValidType},  // compared exactly
-        {"/p/a|b.a51", "A51", TOpenAsProject::Invalid},
+        { "/p/blinky.pro", "A51", TOpenAsProject::LoadProject },
+        { "/p/blinky.PROX", "A51", TOpenAsProject::LoadProject }, // cut to 4 characters
+        { "/p/blinky.c", "A51", TOpenAsProject::NotValidType },
+        { "/p/blinky.a51", "a51", TOpenAsProject::NotValidType }, // compared exactly
+        { "/p/a|b.a51", "A51", TOpenAsProject::Invalid },
     };
     for (const Case &c : cases) {
-        TProjectState st{"/old/", "OLD", ".X", {}, {}};
+        TProjectState st { "/old/", "OLD", ".X", {}, {} };
         const TOpenAsProject r = OpenFileAsProject(c.name, c.defExt, st);
         EXPECT_EQ(r.kind, c.kind) << c.name;
-        EXPECT_EQ(st.projname, "OLD") << c.name;  // nothing changes but the made project
+        EXPECT_EQ(st.projname, "OLD") << c.name; // nothing changes but the made project
     }
 }
 
@@ -365,7 +386,7 @@ TEST_F(ProjectFileTest, DefineKeepsCaseAndTheDefinedProjectReadsBack)
     const QString main = Dir() + "Blinky.v2.A51";
     WriteBytes(main, "x\n");
     EXPECT_EQ(DefineQuestion(main),
-              "Do you want to set current file \"Blinky.v2.A51\" as MAIN PROJECT FILE ?");
+        "Do you want to set current file \"Blinky.v2.A51\" as MAIN PROJECT FILE ?");
     TProjectState st;
     st.configfile = "keil51.cfg";
     DefineProjectGlobals(main, st);

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <string>
 
-namespace keldo::test {
+namespace keldo::test
+{
 
 // Writes bytes exactly as given (no line-end conversion), creating directories.
 inline void WriteBytes(const QString &file, const QByteArray &bytes)
@@ -59,8 +60,8 @@ inline QString DumpTree(const TProjectTree &tree, const QString &projtpath = {})
     return out;
 }
 
-inline TTreeSettings Settings(QStringList treeStrings, QStringList cancel,
-                              QString fileDelims = QStringLiteral("\"<>"))
+inline TTreeSettings Settings(
+    QStringList treeStrings, QStringList cancel, QString fileDelims = QStringLiteral("\"<>"))
 {
     TTreeSettings s;
     s.treeStrings = std::move(treeStrings);
@@ -72,4 +73,7 @@ inline TTreeSettings Settings(QStringList treeStrings, QStringList cancel,
 } // namespace keldo::test
 
 // Readable QString output in gtest messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}

@@ -10,9 +10,11 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class QaTools : public ShellFixture {
+class QaTools : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -20,10 +22,10 @@ protected:
         InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
         // A tool that never ends and asks for its closing box (no #NOMBOX).
         WriteFile(homePath + "configs/t.cfg",
-                  "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
-                  "DefExt=ASM\r\n[ToolsList]\r\n1=Hang\r\n2=Quick\r\n"
-                  "[Hang]\r\nProgram=sleep\r\nParams=1000\r\nHotKey=8\r\nHotShift=1\r\n"
-                  "[Quick]\r\nProgram=true\r\nParams=#NOMBOX\r\n");
+            "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
+            "DefExt=ASM\r\n[ToolsList]\r\n1=Hang\r\n2=Quick\r\n"
+            "[Hang]\r\nProgram=sleep\r\nParams=1000\r\nHotKey=8\r\nHotShift=1\r\n"
+            "[Quick]\r\nProgram=true\r\nParams=#NOMBOX\r\n");
         Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
         Start();
         G().projtpath = homePath + "proj/";
@@ -81,7 +83,8 @@ TEST_F(QaTools, StoppedToolLeavesTheTrayOpen)
     EXPECT_EQ(win->TrayHeight(), open);
 }
 
-class QaEditor : public ShellFixture {
+class QaEditor : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -93,7 +96,10 @@ protected:
         w->SM()->setFocus();
         QApplication::processEvents();
     }
-    int StyleSize() const { return int(w->SM()->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0)); }
+    int StyleSize() const
+    {
+        return int(w->SM()->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, 0));
+    }
     QByteArray StyleFont() const
     {
         char name[128] = {};
@@ -145,7 +151,7 @@ TEST_F(QaEditor, SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
     win->New1Click();
     ASSERT_NE(win->ActiveEditWindow(), nullptr);
     ASSERT_TRUE(win->ActiveEditWindow()->FileName().isEmpty());
-    SetDialogScript({});  // the real dialog: the suffix is changed by Qt's file dialog itself
+    SetDialogScript({}); // the real dialog: the suffix is changed by Qt's file dialog itself
     QStringList offered;
     int tries = 0;
     QTimer poll;
@@ -177,9 +183,10 @@ TEST_F(QaEditor, AltWTogglesWordWrap)
     QApplication::processEvents();
     QString opened;
     if (QWidget *popup = QApplication::activePopupWidget()) {
-        opened = QString::fromLatin1(popup->metaObject()->className()) + " "
-                 + popup->windowTitle() + " " + popup->objectName();
-        popup->close();  // the opened menu must not outlive the test
+        opened = QString::fromLatin1(popup->metaObject()->className()) + " " + popup->windowTitle()
+            + " " + popup->objectName();
+        popup->close(); // the opened menu must not outlive the test
     }
-    EXPECT_TRUE(w->SM()->WordWrap()) << "pop-up open after the key: \"" << opened.toStdString() << "\"";
+    EXPECT_TRUE(w->SM()->WordWrap())
+        << "pop-up open after the key: \"" << opened.toStdString() << "\"";
 }

@@ -9,14 +9,16 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
 QString CaretText(const TEditWindow *w)
 {
     return QString::asprintf("%4d:%4d", w->SM()->CaretLine(), w->SM()->CaretColumn());
 }
 
-class Qa2Project : public ShellFixture {
+class Qa2Project : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -44,7 +46,7 @@ TEST_F(Qa2Project, CaretPanelFollowsTheFrontWindowAfterDefine)
     QApplication::processEvents();
     win->MdiArea()->setActiveSubWindow(main);
     QApplication::processEvents();
-    dialogs.Button(mbYes);  // main.asm becomes the main project file
+    dialogs.Button(mbYes); // main.asm becomes the main project file
     win->Define1Click();
     QApplication::processEvents();
     TEditWindow *front = win->ActiveEditWindow();

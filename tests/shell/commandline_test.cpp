@@ -12,7 +12,9 @@ struct CmdCase {
     QChar option;
 };
 
-class CommandLine : public ::testing::TestWithParam<CmdCase> {};
+class CommandLine : public ::testing::TestWithParam<CmdCase>
+{
+};
 
 TEST_P(CommandLine, ProjectAndOption)
 {
@@ -22,18 +24,16 @@ TEST_P(CommandLine, ProjectAndOption)
     EXPECT_EQ(cl.option, c.option);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandLine,
-    ::testing::Values(
-        CmdCase{"none", {}, "", QChar()},
-        CmdCase{"optionL", {"-L"}, "", QChar('L')},
-        CmdCase{"lowerQ", {"-q"}, "", QChar('Q')},
-        CmdCase{"bareDash", {"-"}, "", QChar()},
-        CmdCase{"noExtension", {"blinky"}, "blinky.PRO", QChar()},
-        CmdCase{"withExtension", {"blinky.pro"}, "blinky.pro", QChar()},
-        CmdCase{"otherExtensionStillProject", {"main.asm"}, "main.asm", QChar()},
-        CmdCase{"dotInDirectoryOnly", {"/w/v1.2/blinky"}, "/w/v1.2/blinky.PRO", QChar()},
-        CmdCase{"fileThenOption", {"file.pro", "-l"}, "file.pro", QChar('L')},
-        CmdCase{"fileThenNoOption", {"file", "x"}, "file.PRO", QChar()},
-        CmdCase{"thirdIgnored", {"a", "-q", "-l"}, "a.PRO", QChar('Q')}),
+INSTANTIATE_TEST_SUITE_P(Table, CommandLine,
+    ::testing::Values(CmdCase { "none", {}, "", QChar() },
+        CmdCase { "optionL", { "-L" }, "", QChar('L') },
+        CmdCase { "lowerQ", { "-q" }, "", QChar('Q') },
+        CmdCase { "bareDash", { "-" }, "", QChar() },
+        CmdCase { "noExtension", { "blinky" }, "blinky.PRO", QChar() },
+        CmdCase { "withExtension", { "blinky.pro" }, "blinky.pro", QChar() },
+        CmdCase { "otherExtensionStillProject", { "main.asm" }, "main.asm", QChar() },
+        CmdCase { "dotInDirectoryOnly", { "/w/v1.2/blinky" }, "/w/v1.2/blinky.PRO", QChar() },
+        CmdCase { "fileThenOption", { "file.pro", "-l" }, "file.pro", QChar('L') },
+        CmdCase { "fileThenNoOption", { "file", "x" }, "file.PRO", QChar() },
+        CmdCase { "thirdIgnored", { "a", "-q", "-l" }, "a.PRO", QChar('Q') }),
     [](const auto &info) { return std::string(info.param.name); });

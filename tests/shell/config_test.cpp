@@ -12,9 +12,11 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Config : public ShellFixture {
+class Config : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -40,8 +42,11 @@ TEST_F(Config, ThirtyToolsGiveTwentySixItemsWithTheirShortcuts)
     for (int i = 1; i <= 30; ++i) {
         cfg += QByteArray::number(i) + "=T" + QByteArray::number(i) + "\r\n";
         sections += "[T" + QByteArray::number(i) + "]\r\nProgram=true\r\nHotKey="
-                    + QByteArray::number((i - 1) % 12 + 1) + "\r\nHotShift=" + (i <= 12 ? "1" : i <= 24 ? "2" : "3")
-                    + "\r\n" + (i == 5 ? "Hlp=t5.html\r\n" : "");
+            + QByteArray::number((i - 1) % 12 + 1) + "\r\nHotShift="
+            + (i <= 12        ? "1"
+                    : i <= 24 ? "2"
+                              : "3")
+            + "\r\n" + (i == 5 ? "Hlp=t5.html\r\n" : "");
     }
     WriteFile(homePath + "configs/many.cfg", cfg + sections);
     Ini("[Global]\r\nTips=0\r\nLast Config=many.cfg\r\n");
@@ -52,18 +57,18 @@ TEST_F(Config, ThirtyToolsGiveTwentySixItemsWithTheirShortcuts)
     EXPECT_EQ(items[25]->property("tag").toInt(), 25);
     EXPECT_EQ(items[4]->shortcut(), QKeySequence("Shift+F5"));
     EXPECT_EQ(items[12]->shortcut(), QKeySequence("Alt+F1"));
-    EXPECT_TRUE(items[24]->shortcut().isEmpty());  // HotShift "3": no shortcut
+    EXPECT_TRUE(items[24]->shortcut().isEmpty()); // HotShift "3": no shortcut
     ASSERT_EQ(HelpTools()->actions().size(), 1);
     EXPECT_EQ(HelpTools()->actions()[0]->text(), "Help on T5");
     EXPECT_EQ(HelpTools()->actions()[0]->shortcut(), QKeySequence("Ctrl+Shift+F5"));
 
     // The next configuration takes the tools of the first away.
     WriteFile(homePath + "configs/two.cfg",
-              "[General]\r\n[ToolsList]\r\n1=A\r\n2=B\r\n4=D\r\n[A]\r\nProgram=true\r\n"
-              "[B]\r\nProgram=true\r\n[D]\r\nProgram=true\r\n");
+        "[General]\r\n[ToolsList]\r\n1=A\r\n2=B\r\n4=D\r\n[A]\r\nProgram=true\r\n"
+        "[B]\r\nProgram=true\r\n[D]\r\nProgram=true\r\n");
     G().configfile = "two.cfg";
     win->LoadConfig();
-    EXPECT_EQ(ToolItems().size(), 2);  // keys 1, 2 and 4: reading stops at 3
+    EXPECT_EQ(ToolItems().size(), 2); // keys 1, 2 and 4: reading stops at 3
     EXPECT_TRUE(HelpTools()->actions().isEmpty());
 }
 
@@ -71,8 +76,8 @@ TEST_F(Config, SyntaxThatDoesNotCompileIsReportedWithItsNumberAndLine)
 {
     WriteFile(homePath + "configs/bad.prl", "%%nosuchsection\r\n");
     WriteFile(homePath + "configs/bad.cfg",
-              "[General]\r\nName=Bad\r\nFileFilter11=A\r\nFileFilter12=*.ASM\r\n"
-              "[Syntax]\r\nprolog=bad.prl\r\nlang=std.wrd\r\nepilog=std.epl\r\n");
+        "[General]\r\nName=Bad\r\nFileFilter11=A\r\nFileFilter12=*.ASM\r\n"
+        "[Syntax]\r\nprolog=bad.prl\r\nlang=std.wrd\r\nepilog=std.epl\r\n");
     Ini("[Global]\r\nTips=0\r\nLast Config=bad.cfg\r\n");
     Start();
     EXPECT_TRUE(dialogs.Texts().contains("Error in script file. Syntax: 1"))
@@ -90,7 +95,7 @@ TEST_F(Config, ShippedConfigurationHighlightsItsSources)
     TEditWindow *w = win->OpenEditWindow(homePath + "p/x.asm");
     EXPECT_EQ(w->SM()->ActiveParser(), 1);
     EXPECT_TRUE(w->SM()->HasOption(smoSyntaxHighlight));
-    EXPECT_FALSE(w->Templates().isEmpty());  // as31.tpl
+    EXPECT_FALSE(w->Templates().isEmpty()); // as31.tpl
 }
 
 } // namespace

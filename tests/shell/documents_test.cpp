@@ -8,9 +8,11 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Documents : public ShellFixture {
+class Documents : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -31,7 +33,7 @@ TEST_F(Documents, NewFileTwiceBringsTheUntitledWindowBack)
     ASSERT_EQ(win->EditWindows().size(), 1);
     EXPECT_EQ(win->EditWindows()[0]->windowTitle(), "<<untitled>>");
     EXPECT_EQ(win->TabSet()->count(), 1);
-    EXPECT_TRUE(win->TabSet()->isVisible());  // windows open maximised
+    EXPECT_TRUE(win->TabSet()->isVisible()); // windows open maximised
 }
 
 TEST_F(Documents, SameDocumentNameInAnotherDirectoryShowsTheOpenWindow)
@@ -68,7 +70,7 @@ TEST_F(Documents, EightBitFileReadsInTheCodePageOfTheSetting)
     win->SetCodePage(TTextEncoding::Windows1251);
     TEditWindow *w = win->OpenEditWindow(homePath + "ru.asm");
     EXPECT_TRUE(w->SM()->Text().startsWith(QString::fromUtf8("Привет\r\n")));
-    win->Save1Click();  // unchanged text, the same bytes
+    win->Save1Click(); // unchanged text, the same bytes
     EXPECT_EQ(ReadFile(homePath + "ru.asm"), cp1251);
     // A character the code page has no byte for stops the save; the old file stays.
     Type(w, QString::fromUtf8("€ü✓"));
@@ -81,7 +83,7 @@ TEST_F(Documents, EightBitFileReadsInTheCodePageOfTheSetting)
 TEST_F(Documents, InvalidNameIsRefused)
 {
     EXPECT_EQ(win->OpenEditWindow(homePath + "a<b>.asm"), nullptr);
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Error in filename: " + homePath + "a<b>.asm"});
+    EXPECT_EQ(dialogs.Texts(), QStringList { "Error in filename: " + homePath + "a<b>.asm" });
     EXPECT_TRUE(win->EditWindows().isEmpty());
 }
 
@@ -92,7 +94,9 @@ struct SyntaxCase {
     int expected;
 };
 
-class SyntaxOfFile : public ShellFixture, public ::testing::WithParamInterface<SyntaxCase> {};
+class SyntaxOfFile : public ShellFixture, public ::testing::WithParamInterface<SyntaxCase>
+{
+};
 
 TEST_P(SyntaxOfFile, MaskRules)
 {
@@ -103,20 +107,18 @@ TEST_P(SyntaxOfFile, MaskRules)
     EXPECT_EQ(win->SyntaxOfFile(c.file), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SyntaxOfFile,
-    ::testing::Values(
-        SyntaxCase{"first", {"*.ASM;*.A51", "", ""}, "main.A51", 1},
-        SyntaxCase{"fourLettersNeverMatch", {"*.ASM;*.A51", "", ""}, "main.asm51", 0},
-        SyntaxCase{"lastMatchWins", {"*.asm;*.inc", "", "*.inc"}, "x.inc", 3},
-        SyntaxCase{"noExtensionIsOne", {"", "*.C", ""}, "makefile", 1},
-        SyntaxCase{"html", {"*.HTM", "", ""}, "page.HTML", 0},
-        SyntaxCase{"wordsCutToThree", {"*.ASMX", "", ""}, "a.asm", 1},
-        SyntaxCase{"second", {"*.ASM", "*.C;*.H", ""}, "dir/x.h", 2},
-        SyntaxCase{"onlyFirstTenWords", {"*.A;*.B;*.C;*.D;*.E;*.F;*.G;*.H;*.I;*.J;*.K", "", ""},
-                   "z.k", 0},
-        SyntaxCase{"blanksTrimmed", {"  *.ASM ; *.INC  ", "", ""}, "z.inc", 1},
-        SyntaxCase{"nothing", {"*.ASM", "*.C", "*.H"}, "notes.txt", 0}),
+INSTANTIATE_TEST_SUITE_P(Table, SyntaxOfFile,
+    ::testing::Values(SyntaxCase { "first", { "*.ASM;*.A51", "", "" }, "main.A51", 1 },
+        SyntaxCase { "fourLettersNeverMatch", { "*.ASM;*.A51", "", "" }, "main.asm51", 0 },
+        SyntaxCase { "lastMatchWins", { "*.asm;*.inc", "", "*.inc" }, "x.inc", 3 },
+        SyntaxCase { "noExtensionIsOne", { "", "*.C", "" }, "makefile", 1 },
+        SyntaxCase { "html", { "*.HTM", "", "" }, "page.HTML", 0 },
+        SyntaxCase { "wordsCutToThree", { "*.ASMX", "", "" }, "a.asm", 1 },
+        SyntaxCase { "second", { "*.ASM", "*.C;*.H", "" }, "dir/x.h", 2 },
+        SyntaxCase { "onlyFirstTenWords", { "*.A;*.B;*.C;*.D;*.E;*.F;*.G;*.H;*.I;*.J;*.K", "", "" },
+            "z.k", 0 },
+        SyntaxCase { "blanksTrimmed", { "  *.ASM ; *.INC  ", "", "" }, "z.inc", 1 },
+        SyntaxCase { "nothing", { "*.ASM", "*.C", "*.H" }, "notes.txt", 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Documents, SaveAsOffersUntitledWithTheDefaultExtension)
@@ -172,12 +174,12 @@ TEST_F(Documents, ExcludedTypesGoToTheDesktopOnThreeCharacters)
 {
     QStringList handed;
     win->m_runDocument = [&](const QString &f) { handed << f; };
-    for (const char *f : {"picture.GIF", "notes.html"}) {
+    for (const char *f : { "picture.GIF", "notes.html" }) {
         WriteFile(homePath + f, "x");
         dialogs.File(homePath + f);
         win->Open1Click();
     }
-    EXPECT_EQ(handed, (QStringList{homePath + "picture.GIF", homePath + "notes.html"}));
+    EXPECT_EQ(handed, (QStringList { homePath + "picture.GIF", homePath + "notes.html" }));
     EXPECT_TRUE(win->EditWindows().isEmpty());
 }
 
@@ -217,7 +219,7 @@ TEST_F(Documents, YesWithCancelledSaveAsKeepsTheWindow)
     TEditWindow *w = win->OpenEditWindow(QString());
     Type(w, "precious");
     dialogs.Button(mbYes);
-    dialogs.Cancel();  // the Save As that Yes opens
+    dialogs.Cancel(); // the Save As that Yes opens
     win->Close1Click();
     QApplication::processEvents();
     ASSERT_EQ(win->EditWindows().size(), 1);
@@ -238,7 +240,7 @@ TEST_F(Documents, YesOnAnUntitledWindowSavesItUnderTheChosenName)
 
 TEST_F(Documents, CloseAllWithACancelLeavesThatWindow)
 {
-    for (const char *n : {"a.asm", "b.asm", "c.asm"}) {
+    for (const char *n : { "a.asm", "b.asm", "c.asm" }) {
         WriteFile(homePath + n, "");
         Type(win->OpenEditWindow(homePath + n), "m");
     }
@@ -249,9 +251,9 @@ TEST_F(Documents, CloseAllWithACancelLeavesThatWindow)
     EXPECT_FALSE(win->CloseAll1Click());
     ASSERT_EQ(win->EditWindows().size(), 1);
     EXPECT_EQ(win->EditWindows()[0]->DocName(), "b.asm");
-    EXPECT_EQ(dialogs.Texts(), (QStringList{"c.asm has been modified, Save ?",
-                                            "b.asm has been modified, Save ?",
-                                            "a.asm has been modified, Save ?"}));
+    EXPECT_EQ(dialogs.Texts(),
+        (QStringList { "c.asm has been modified, Save ?", "b.asm has been modified, Save ?",
+            "a.asm has been modified, Save ?" }));
     EXPECT_EQ(win->TabSet()->count(), 1);
     EXPECT_EQ(win->TabSet()->tabText(0), "b.asm");
 }
@@ -266,7 +268,8 @@ TEST_F(Documents, FailedSaveKeepsTextModifiedAndTheOldFile)
     QDir().mkpath(homePath + "ro/keep.asm/sub");
     win->Save1Click();
     ASSERT_FALSE(dialogs.asked.empty());
-    EXPECT_TRUE(dialogs.asked.back().text.startsWith("Cannot create file " + homePath + "ro/keep.asm"))
+    EXPECT_TRUE(
+        dialogs.asked.back().text.startsWith("Cannot create file " + homePath + "ro/keep.asm"))
         << dialogs.asked.back().text.toStdString();
     EXPECT_TRUE(w->SM()->Modified());
     EXPECT_EQ(w->SM()->Text(), "new old\n");
@@ -283,13 +286,13 @@ TEST_F(Documents, ExternalChangeAskedUntilReloaded)
     const QString q = "File: t.asm was changed externaly, Reload?";
     dialogs.Button(mbNo);
     win->CheckExternalChanges();
-    EXPECT_EQ(dialogs.Texts(), QStringList{q});
+    EXPECT_EQ(dialogs.Texts(), QStringList { q });
     dialogs.Button(mbYes);
     win->CheckExternalChanges();
     EXPECT_EQ(dialogs.Count(q), 2);
     EXPECT_EQ(w->SM()->Text(), "two lines\nnow\n");
     win->CheckExternalChanges();
-    EXPECT_EQ(dialogs.Count(q), 2);  // the new stamp ends the question
+    EXPECT_EQ(dialogs.Count(q), 2); // the new stamp ends the question
 }
 
 TEST_F(Documents, WindowStateComesBackWithTheCaret)
@@ -302,7 +305,7 @@ TEST_F(Documents, WindowStateComesBackWithTheCaret)
     const TProfileFile st(homePath + "winstate.ini");
     EXPECT_EQ(st.ReadInteger("w.asm", "CurX", 0), 4);
     EXPECT_EQ(st.ReadInteger("w.asm", "CurY", 0), 2);
-    G().projtpath = homePath;  // the last window's close left no project
+    G().projtpath = homePath; // the last window's close left no project
     w = win->OpenEditWindow(homePath + "w.asm");
     EXPECT_EQ(w->SM()->CaretColumn(), 4);
     EXPECT_EQ(w->SM()->CaretLine(), 2);
@@ -327,7 +330,7 @@ TEST_F(Documents, AutoSaveSavesTheActiveModifiedWindowOnly)
     win->DocConfig().autoAll = true;
     win->ASaveTimer();
     EXPECT_EQ(ReadFile(homePath + "a.asm"), "A");
-    EXPECT_TRUE(u->SM()->Modified());  // untitled windows are never auto-saved
+    EXPECT_TRUE(u->SM()->Modified()); // untitled windows are never auto-saved
     EXPECT_TRUE(dialogs.asked.empty());
 }
 

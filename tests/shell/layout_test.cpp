@@ -13,9 +13,11 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Layout : public ShellFixture {
+class Layout : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -34,7 +36,7 @@ TEST_F(Layout, PagesBarsAndButtons)
     EXPECT_EQ(win->Bar(1)->SectionCount(), 5);
     EXPECT_EQ(win->Bar(1)->SectionCaption(0), "File");
     EXPECT_EQ(win->Bar(1)->SectionCaption(4), "Help");
-    EXPECT_FALSE(win->Bar(1)->IsShown(win->SpeedButton("FileSaveAs")));  // hidden at design
+    EXPECT_FALSE(win->Bar(1)->IsShown(win->SpeedButton("FileSaveAs"))); // hidden at design
     EXPECT_TRUE(win->Bar(1)->IsShown(win->SpeedButton("FileSave")));
     EXPECT_EQ(win->SpeedButton("CutBtn")->toolTip(), "Cut");
     // The configuration's tools are on the tools bar, in its "Tools" section.
@@ -42,7 +44,8 @@ TEST_F(Layout, PagesBarsAndButtons)
     ASSERT_GE(sb2->SectionButtons(sb2->SectionIndex("Tools")).size(), 2);
     EXPECT_EQ(sb2->SectionButtons(sb2->SectionIndex("Tools"))[0]->text(), "Assemble");
     // Status panel 0 is the tray indicator.
-    EXPECT_TRUE(win->statusBar()->findChildren<TTrayIndicator *>().contains(win->Tray()->Indicator()));
+    EXPECT_TRUE(
+        win->statusBar()->findChildren<TTrayIndicator *>().contains(win->Tray()->Indicator()));
 }
 
 TEST_F(Layout, SavePanelsAndTreeInTrayWriteTheConfiguration)
@@ -69,7 +72,7 @@ TEST_F(Layout, MainBarAtTheLeftEdgeLeavesItsPage)
     ASSERT_TRUE(win->Docking()->DropBar(1, TBarEdge::Left));
     EXPECT_FALSE(win->Docking()->InPage(1));
     EXPECT_EQ(Cfg().ReadString("Panels", "SB1"), "0");
-    EXPECT_FALSE(win->Docking()->DropBar(1, TBarEdge::Bottom));  // refused
+    EXPECT_FALSE(win->Docking()->DropBar(1, TBarEdge::Bottom)); // refused
 }
 
 } // namespace

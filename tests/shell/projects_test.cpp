@@ -10,9 +10,11 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Projects : public ShellFixture {
+class Projects : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -22,8 +24,8 @@ protected:
         proj = homePath + "blinky/";
         // Written as on Windows: names in capitals, CR LF; the files here are lower case.
         WriteFile(proj + "blinky.pro",
-                  "[PROJECT]\r\nName=BLINKY\r\nProExt=.ASM\r\nConfigFile=AS31.CFG\r\n"
-                  "[PARTS]\r\nMain=\r\nDocuments=\r\n[Documents]\r\nREADME.TXT=\r\n");
+            "[PROJECT]\r\nName=BLINKY\r\nProExt=.ASM\r\nConfigFile=AS31.CFG\r\n"
+            "[PARTS]\r\nMain=\r\nDocuments=\r\n[Documents]\r\nREADME.TXT=\r\n");
         WriteFile(proj + "blinky.asm", "        .inc delay.inc\nstart: nop\n");
         // Including itself: the tree shows it once more, marked, and does not loop.
         WriteFile(proj + "delay.inc", "        .inc delay.inc\ndelay: ret\n");
@@ -46,14 +48,14 @@ protected:
 
 TEST_F(Projects, CommandLineOpensTheProjectItsTreeAndMainFile)
 {
-    Start({proj + "BLINKY"});  // no extension, other case: BLINKY.PRO found as blinky.pro
+    Start({ proj + "BLINKY" }); // no extension, other case: BLINKY.PRO found as blinky.pro
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join("|").toStdString();
     EXPECT_EQ(G().projname, "BLINKY");
     EXPECT_EQ(G().configfile.toLower(), "as31.cfg");
     EXPECT_EQ(win->StatusPanelText(5), "BLINKY");
     TEditWindow *w = win->ActiveEditWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->FileName(), proj + "blinky.asm");  // the real name on disk
+    EXPECT_EQ(w->FileName(), proj + "blinky.asm"); // the real name on disk
     EXPECT_EQ(w->SM()->ActiveParser(), 1);
     const QStringList tree = TreeTexts();
     ASSERT_GE(tree.size(), 3);
@@ -61,7 +63,8 @@ TEST_F(Projects, CommandLineOpensTheProjectItsTreeAndMainFile)
         << tree.join("|").toStdString();
     // The repeated include is marked as such.
     bool repeatedMarked = false;
-    for (QTreeWidgetItem *i : win->Tree()->findItems("delay.inc", Qt::MatchRecursive | Qt::MatchContains))
+    for (QTreeWidgetItem *i :
+        win->Tree()->findItems("delay.inc", Qt::MatchRecursive | Qt::MatchContains))
         repeatedMarked = repeatedMarked || i->font(0).italic();
     EXPECT_TRUE(repeatedMarked);
     EXPECT_FALSE(tree.filter("DOCUMENTS").isEmpty()) << tree.join("|").toStdString();
@@ -69,34 +72,36 @@ TEST_F(Projects, CommandLineOpensTheProjectItsTreeAndMainFile)
 
 TEST_F(Projects, StateComesBackAtTheNextStart)
 {
-    Start({proj + "blinky.pro"});
+    Start({ proj + "blinky.pro" });
     win->OpenEditWindow(proj + "delay.inc");
     ASSERT_EQ(win->EditWindows().size(), 2);
-    win->MainExit();  // Quit records the project
+    win->MainExit(); // Quit records the project
     win.reset();
     const TProfileFile pro(proj + "blinky.pro");
     EXPECT_EQ(pro.ReadString("LASTFILES", "F1"), (proj + "blinky.asm").toUpper());
     EXPECT_EQ(pro.ReadString("LASTFILES", "F2"), (proj + "delay.inc").toUpper());
-    EXPECT_EQ(pro.ReadString("PROJECT", "Name"), "BLINKY");  // the rest of the file stays
+    EXPECT_EQ(pro.ReadString("PROJECT", "Name"), "BLINKY"); // the rest of the file stays
     EXPECT_TRUE(pro.SectionExists("Documents"));
     EXPECT_TRUE(ReadFile(homePath + "recent.prs").startsWith((proj + "BLINKY.pro").toUtf8())
-                || ReadFile(homePath + "recent.prs").toLower().startsWith((proj + "blinky.pro").toLower().toUtf8()))
+        || ReadFile(homePath + "recent.prs")
+               .toLower()
+               .startsWith((proj + "blinky.pro").toLower().toUtf8()))
         << ReadFile(homePath + "recent.prs").toStdString();
 
     dialogs.asked.clear();
-    Start({"-L"});
+    Start({ "-L" });
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join("|").toStdString();
     EXPECT_EQ(G().projname, "BLINKY");
     QStringList names;
     for (TEditWindow *w : win->EditWindows())
         names << w->DocName();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"blinky.asm", "delay.inc"}));
+    EXPECT_EQ(names, (QStringList { "blinky.asm", "delay.inc" }));
 }
 
 TEST_F(Projects, CloseAllRecordsEveryWindow)
 {
-    Start({proj + "blinky.pro"});
+    Start({ proj + "blinky.pro" });
     win->OpenEditWindow(proj + "delay.inc");
     win->OpenEditWindow(proj + "readme.txt", false);
     ASSERT_EQ(win->EditWindows().size(), 3);
@@ -109,7 +114,7 @@ TEST_F(Projects, CloseAllRecordsEveryWindow)
 
 TEST_F(Projects, ReopenListsTheRecentProjectsButNotTheOpenOne)
 {
-    Start({proj + "blinky.pro"});
+    Start({ proj + "blinky.pro" });
     win->MainExit();
     win.reset();
     Start();
@@ -131,9 +136,9 @@ TEST_F(Projects, ReopenListsTheRecentProjectsButNotTheOpenOne)
 
 TEST_F(Projects, EnterInTheTreeOpensTheFile)
 {
-    Start({proj + "blinky.pro"});
-    QList<QTreeWidgetItem *> items =
-        win->Tree()->findItems("delay.inc", Qt::MatchRecursive | Qt::MatchContains);
+    Start({ proj + "blinky.pro" });
+    QList<QTreeWidgetItem *> items
+        = win->Tree()->findItems("delay.inc", Qt::MatchRecursive | Qt::MatchContains);
     ASSERT_FALSE(items.isEmpty());
     win->Tree()->setCurrentItem(items.front());
     win->Tree()->setFocus();
@@ -144,7 +149,7 @@ TEST_F(Projects, EnterInTheTreeOpensTheFile)
 
 TEST_F(Projects, OpenAllAsksThenOpensEveryFileOfTheTree)
 {
-    Start({proj + "blinky.pro"});
+    Start({ proj + "blinky.pro" });
     ASSERT_EQ(win->EditWindows().size(), 1);
     dialogs.Button(mbNo);
     win->OpenAllTreeFiles();
@@ -156,7 +161,7 @@ TEST_F(Projects, OpenAllAsksThenOpensEveryFileOfTheTree)
     for (TEditWindow *w : win->EditWindows())
         names << w->DocName();
     names.sort();
-    EXPECT_EQ(names, (QStringList{"blinky.asm", "delay.inc"}));  // parts are not opened
+    EXPECT_EQ(names, (QStringList { "blinky.asm", "delay.inc" })); // parts are not opened
 }
 
 TEST_F(Projects, DefineMakesTheActiveFileTheMainFileOfANewProject)
@@ -169,7 +174,7 @@ TEST_F(Projects, DefineMakesTheActiveFileTheMainFileOfANewProject)
     dialogs.Button(mbYes);
     win->Define1Click();
     EXPECT_EQ(dialogs.asked.front().text,
-              "Do you want to set current file \"Main.asm\" as MAIN PROJECT FILE ?");
+        "Do you want to set current file \"Main.asm\" as MAIN PROJECT FILE ?");
     // LoadProject then reads the globals back from the file: in capitals.
     EXPECT_EQ(G().projname, "MAIN");
     EXPECT_EQ(G().projext, ".ASM");

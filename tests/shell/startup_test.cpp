@@ -1,15 +1,18 @@
 // Start-up: directories, keldo.ini, the tip window, the command line and the last work.
-#include "shellfixture.h"
 #include "shell/ttipsfrm.h"
+#include "shellfixture.h"
 
 #include <QCheckBox>
 
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Startup : public ShellFixture {};
+class Startup : public ShellFixture
+{
+};
 
 TEST_F(Startup, FirstStartInAnEmptyHome)
 {
@@ -23,7 +26,7 @@ TEST_F(Startup, FirstStartInAnEmptyHome)
         tipShown = tipShown || (r.kind == TDialogRequest::Window && r.text == "TTipsFrm");
         EXPECT_FALSE(r.text.startsWith("Restore Last Work")) << r.text.toStdString();
     }
-    for (const char *d : {"CONFIGS", "PLUGINS", "INCLUDE", "BUTTONS"})
+    for (const char *d : { "CONFIGS", "PLUGINS", "INCLUDE", "BUTTONS" })
         EXPECT_TRUE(QFileInfo(homePath + d).isDir()) << d;
     EXPECT_TRUE(tipShown);
     EXPECT_EQ(dialogs.Count("Config file default.cfg not found, use default!"), 1);
@@ -42,7 +45,7 @@ TEST_F(Startup, FirstStartInAnEmptyHome)
 TEST_F(Startup, DontShowNextTimeWritesTipsZero)
 {
     WriteFile(homePath + "tips.txt",
-              "[System]\r\nCurrent=1\r\nMax=3\r\n[Tips]\r\n1=one\r\n2=two\r\n3=three\r\n");
+        "[System]\r\nCurrent=1\r\nMax=3\r\n[Tips]\r\n1=one\r\n2=two\r\n3=three\r\n");
     Ini("[Global]\r\nTips=1\r\n");
     InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
     QString tipSeen;
@@ -51,18 +54,18 @@ TEST_F(Startup, DontShowNextTimeWritesTipsZero)
         EXPECT_NE(tips, nullptr);
         if (tips) {
             tipSeen = tips->TipText();
-            tips->NextClick();  // 3
-            tips->NextClick();  // wraps to 1
+            tips->NextClick(); // 3
+            tips->NextClick(); // wraps to 1
             EXPECT_EQ(tips->TipText(), "one");
-            tips->PrevClick();  // below 2: Max
+            tips->PrevClick(); // below 2: Max
             EXPECT_EQ(tips->TipText(), "three");
             tips->findChild<QCheckBox *>("NextShow")->setChecked(true);
             tips->CloseClick();
         }
-        return TDialogAnswer{};
+        return TDialogAnswer {};
     });
     Start();
-    EXPECT_EQ(tipSeen, "two");  // opening steps to the tip after Current
+    EXPECT_EQ(tipSeen, "two"); // opening steps to the tip after Current
     EXPECT_FALSE(win->MenuAction("ShowTips1")->isChecked());
     win->close();
     win.reset();
@@ -74,13 +77,15 @@ TEST_F(Startup, DontShowNextTimeWritesTipsZero)
 struct LastWorkCase {
     const char *name;
     QStringList args;
-    bool projectFileExists;  // the command line's file.pro
+    bool projectFileExists; // the command line's file.pro
     bool lastWorkExists;
-    int answer;              // to "Restore Last Work ?", mbNone when no question is expected
-    QString loaded;          // which project LoadProject got ("" none, "file", "last")
+    int answer; // to "Restore Last Work ?", mbNone when no question is expected
+    QString loaded; // which project LoadProject got ("" none, "file", "last")
 };
 
-class LastWork : public ShellFixture, public ::testing::WithParamInterface<LastWorkCase> {};
+class LastWork : public ShellFixture, public ::testing::WithParamInterface<LastWorkCase>
+{
+};
 
 TEST_P(LastWork, CommandLineAndQuestion)
 {
@@ -105,7 +110,7 @@ TEST_P(LastWork, CommandLineAndQuestion)
     win = std::make_unique<TMainWindow>(homePath, [&] {
         QStringList a;
         for (const QString &s : c.args)
-            a << (s == "file" ? homePath + "file" : s);  // found without regard to case
+            a << (s == "file" ? homePath + "file" : s); // found without regard to case
         return a;
     }());
     win->m_projectLoader = [&](TMainWindow *, const QString &f) {
@@ -119,24 +124,22 @@ TEST_P(LastWork, CommandLineAndQuestion)
         expected = homePath + "FILE.PRO";
     else if (c.loaded == "last")
         expected = proj + "blinky.pro";
-    EXPECT_EQ(loads, expected.isEmpty() ? QStringList() : QStringList{expected});
+    EXPECT_EQ(loads, expected.isEmpty() ? QStringList() : QStringList { expected });
     EXPECT_EQ(dialogs.asked.size(), c.answer != mbNone ? 1u : 0u);
     if (c.answer == mbNo)
         EXPECT_TRUE(G().projtpath.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LastWork,
-    ::testing::Values(
-        LastWorkCase{"askYes", {}, false, true, mbYes, "last"},
-        LastWorkCase{"askNo", {}, false, true, mbNo, ""},
-        LastWorkCase{"noLastWorkNoQuestion", {}, false, false, mbNone, ""},
-        LastWorkCase{"optionQ", {"-q"}, false, true, mbNone, ""},
-        LastWorkCase{"optionL", {"-L"}, false, true, mbNone, "last"},
-        LastWorkCase{"optionLWithoutLastWork", {"-L"}, false, false, mbNone, ""},
-        LastWorkCase{"projectWins", {"file", "-L"}, true, true, mbNone, "file"},
-        LastWorkCase{"missingProjectThenL", {"file", "-L"}, false, true, mbNone, "last"},
-        LastWorkCase{"missingProjectAsks", {"file"}, false, true, mbYes, "last"}),
+INSTANTIATE_TEST_SUITE_P(Table, LastWork,
+    ::testing::Values(LastWorkCase { "askYes", {}, false, true, mbYes, "last" },
+        LastWorkCase { "askNo", {}, false, true, mbNo, "" },
+        LastWorkCase { "noLastWorkNoQuestion", {}, false, false, mbNone, "" },
+        LastWorkCase { "optionQ", { "-q" }, false, true, mbNone, "" },
+        LastWorkCase { "optionL", { "-L" }, false, true, mbNone, "last" },
+        LastWorkCase { "optionLWithoutLastWork", { "-L" }, false, false, mbNone, "" },
+        LastWorkCase { "projectWins", { "file", "-L" }, true, true, mbNone, "file" },
+        LastWorkCase { "missingProjectThenL", { "file", "-L" }, false, true, mbNone, "last" },
+        LastWorkCase { "missingProjectAsks", { "file" }, false, true, mbYes, "last" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Startup, MissingLastConfigFallsBackAndIsWrittenBack)
@@ -144,12 +147,12 @@ TEST_F(Startup, MissingLastConfigFallsBackAndIsWrittenBack)
     Ini("[Global]\r\nTips=0\r\nLast Config=gone.cfg\r\n");
     InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
     Start();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Config file gone.cfg not found, use default!"});
+    EXPECT_EQ(dialogs.Texts(), QStringList { "Config file gone.cfg not found, use default!" });
     EXPECT_EQ(win->StatusPanelText(4), "default.cfg");
     win->close();
     win.reset();
-    EXPECT_EQ(TProfileFile(homePath + "keldo.ini").ReadString("Global", "Last Config"),
-              "default.cfg");
+    EXPECT_EQ(
+        TProfileFile(homePath + "keldo.ini").ReadString("Global", "Last Config"), "default.cfg");
 }
 
 TEST_F(Startup, QuitWithProjectWritesTheWorkSection)

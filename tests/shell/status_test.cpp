@@ -1,19 +1,21 @@
 // The status bar's panels and the command groups.
 #include "shellfixture.h"
 
+#include "editing/ui/tedfinddlg.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
-#include "editing/ui/tedfinddlg.h"
 #include <Qsci/qscilexer.h>
 
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Status : public ShellFixture {
+class Status : public ShellFixture
+{
 protected:
     void SetUp() override
     {
@@ -61,10 +63,10 @@ TEST_F(Status, LastWindowClosedLeavesOnlyTheAlwaysAvailableCommands)
     for (int g = 1; g <= 5; ++g)
         for (QAction *a : win->GroupItems(g))
             EXPECT_TRUE(a->isEnabled() || a->objectName() == "Cut1" || a->objectName() == "Copy1"
-                        || a->objectName() == "Delete1" || a->objectName() == "Undo1"
-                        || a->objectName() == "Redo1" || a->objectName() == "Paste1"
-                        || a->objectName() == "Wizard1" || a->objectName() == "AddOn1"
-                        || a->objectName() == "AddOn2" || a->objectName() == "ExtractMacros1")
+                || a->objectName() == "Delete1" || a->objectName() == "Undo1"
+                || a->objectName() == "Redo1" || a->objectName() == "Paste1"
+                || a->objectName() == "Wizard1" || a->objectName() == "AddOn1"
+                || a->objectName() == "AddOn2" || a->objectName() == "ExtractMacros1")
                 << a->objectName().toStdString();
     win->Close1Click();
     QApplication::processEvents();
@@ -73,16 +75,16 @@ TEST_F(Status, LastWindowClosedLeavesOnlyTheAlwaysAvailableCommands)
         for (QAction *a : win->GroupItems(g))
             EXPECT_FALSE(a->isEnabled() && a->objectName() != "Context1")
                 << a->objectName().toStdString();
-    for (QAction *a : win->GroupItems(0))  // Help > Tools only when it has items
+    for (QAction *a : win->GroupItems(0)) // Help > Tools only when it has items
         EXPECT_TRUE(a->isEnabled() || a->objectName() == "HelpTools1")
             << a->objectName().toStdString();
-    EXPECT_TRUE(win->MenuAction("Context1")->isEnabled());  // its help file is named
-    for (const char *b : {"FileNew", "OpProjBtn", "CrProjBtn", "FileLoad", "PrintSetup", "Quit",
-                          "Help", "TI"}) {
-        win->SpeedButton(b)->setVisible(true);  // a hidden button reads as disabled
+    EXPECT_TRUE(win->MenuAction("Context1")->isEnabled()); // its help file is named
+    for (const char *b :
+        { "FileNew", "OpProjBtn", "CrProjBtn", "FileLoad", "PrintSetup", "Quit", "Help", "TI" }) {
+        win->SpeedButton(b)->setVisible(true); // a hidden button reads as disabled
         EXPECT_TRUE(win->SpeedButton(b)->isEnabled()) << b;
     }
-    for (const char *b : {"FileSave", "UndoBtn", "Zoom", "TreeWindow", "CopyBtn"})
+    for (const char *b : { "FileSave", "UndoBtn", "Zoom", "TreeWindow", "CopyBtn" })
         EXPECT_FALSE(win->SpeedButton(b)->isEnabled()) << b;
     EXPECT_TRUE(G().projname.isEmpty());
     EXPECT_TRUE(G().projtpath.isEmpty());
@@ -92,11 +94,13 @@ TEST_F(Status, LastWindowClosedLeavesOnlyTheAlwaysAvailableCommands)
 TEST_F(Status, GroupsOfTheMenuItems)
 {
     // A few items of each group, as the table of groups lists them.
-    const struct { const char *item; int group; } items[] = {
-        {"New1", 0}, {"Open1", 0}, {"Quit1", 0}, {"Grep1", 0}, {"MainSetup1", 0},
-        {"Save1", 1}, {"CloseAll1", 1}, {"Find1", 1}, {"ZIPProject1", 1}, {"Context1", 1},
-        {"WordWrap1", 3}, {"FlyHelp1", 3}, {"Tile1", 4}, {"List1", 4}, {"Notes1", 5},
-        {"CloseTree2", 5}};
+    const struct {
+        const char *item;
+        int group;
+    } items[] = { { "New1", 0 }, { "Open1", 0 }, { "Quit1", 0 }, { "Grep1", 0 },
+        { "MainSetup1", 0 }, { "Save1", 1 }, { "CloseAll1", 1 }, { "Find1", 1 },
+        { "ZIPProject1", 1 }, { "Context1", 1 }, { "WordWrap1", 3 }, { "FlyHelp1", 3 },
+        { "Tile1", 4 }, { "List1", 4 }, { "Notes1", 5 }, { "CloseTree2", 5 } };
     for (const auto &i : items) {
         QAction *a = win->MenuAction(i.item);
         ASSERT_NE(a, nullptr) << i.item;
@@ -141,7 +145,7 @@ TEST_F(Status, SplitViewIsReadOnlyForTheCommands)
     w->SM_()->SetText("abc");
     w->SM_()->SelectAll();
     win->UpdateStatusBar(w->SM_());
-    for (const char *n : {"Cut1", "Paste1", "Delete1", "Replace1", "Undo1", "Redo1"})
+    for (const char *n : { "Cut1", "Paste1", "Delete1", "Replace1", "Undo1", "Redo1" })
         EXPECT_FALSE(win->MenuAction(n)->isEnabled()) << n;
     EXPECT_TRUE(win->MenuAction("Copy1")->isEnabled());
     EXPECT_EQ(win->StatusPanelText(2), before);
@@ -149,7 +153,8 @@ TEST_F(Status, SplitViewIsReadOnlyForTheCommands)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(Status, KeysReachTheirCommandsWithoutADocument)
 {
@@ -165,7 +170,8 @@ TEST_F(Status, KeysReachTheirCommandsWithoutADocument)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(Status, FindNextSearchesTheFocusedEditorWithTheLastText)
 {
@@ -181,7 +187,7 @@ TEST_F(Status, FindNextSearchesTheFocusedEditorWithTheLastText)
             dlg->OKButton->click();
             dlg->CancelButton->click();
         }
-        return TDialogAnswer{};
+        return TDialogAnswer {};
     });
     w->SM()->SetCaret(1, 1);
     win->MenuAction("Find1")->trigger();
@@ -189,7 +195,7 @@ TEST_F(Status, FindNextSearchesTheFocusedEditorWithTheLastText)
     EXPECT_EQ(w->SM()->CaretLine(), 2);
     win->MenuAction("FindNext1")->trigger();
     EXPECT_EQ(w->SM()->SelText(), "loop");
-    EXPECT_GT(w->SM()->CaretColumn(), 6);  // the second "loop" on the line
+    EXPECT_GT(w->SM()->CaretColumn(), 6); // the second "loop" on the line
 }
 
 } // namespace

@@ -11,27 +11,32 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class Tools : public ShellFixture {
+class Tools : public ShellFixture
+{
 protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
         InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
         WriteFile(homePath + "build.sh",
-                  "#!/bin/sh\n"
-                  "# a fake assembler: one error on line 2, column 3 of the file it is given\n"
-                  "printf 'Error[A1] * %s * Line: 2,3 : bad operand\\n' \"$1\" > \"$2\"\n");
-        QFile::setPermissions(homePath + "build.sh", QFile::permissions(homePath + "build.sh")
-                                                          | QFileDevice::ExeOwner);
+            "#!/bin/sh\n"
+            "# a fake assembler: one error on line 2, column 3 of the file it is given\n"
+            "printf 'Error[A1] * %s * Line: 2,3 : bad operand\\n' \"$1\" > \"$2\"\n");
+        QFile::setPermissions(homePath + "build.sh",
+            QFile::permissions(homePath + "build.sh") | QFileDevice::ExeOwner);
         WriteFile(homePath + "configs/t.cfg",
-                  "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
-                  "DefExt=ASM\r\nMaxErrorNum=10\r\n[Syntax]\r\nprolog=asm51.prl\r\n"
-                  "lang=asm51.wrd\r\nepilog=asm51.epl\r\n"
-                  "[ToolsList]\r\n1=Build\r\n2=Hang\r\n3=Ask\r\n"
-                  "[Build]\r\nProgram=" + homePath.toUtf8() + "build.sh\r\n"
-                  "Params=$EDFILE $PROJDIR$KELDO.ERR\r\nWorkDir=$PROJDIR\r\nHotKey=9\r\nHotShift=1\r\n"
+            "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
+            "DefExt=ASM\r\nMaxErrorNum=10\r\n[Syntax]\r\nprolog=asm51.prl\r\n"
+            "lang=asm51.wrd\r\nepilog=asm51.epl\r\n"
+            "[ToolsList]\r\n1=Build\r\n2=Hang\r\n3=Ask\r\n"
+            "[Build]\r\nProgram="
+                + homePath.toUtf8()
+                + "build.sh\r\n"
+                  "Params=$EDFILE "
+                  "$PROJDIR$KELDO.ERR\r\nWorkDir=$PROJDIR\r\nHotKey=9\r\nHotShift=1\r\n"
                   "[Hang]\r\nPrefix=sh -c\r\nProgram=sleep 1000 & sleep 1000\r\nParams=#NOMBOX\r\n"
                   "[Ask]\r\nProgram=true\r\nParams=$? #NOMBOX\r\n"
                   "[QuickView]\r\n1_name=Listing\r\n1_par=$EDFILW.lst\r\n1_hot=Ctrl+F9\r\n");
@@ -47,11 +52,11 @@ TEST_F(Tools, ToolMessagesMarkAndJump)
     ASSERT_EQ(win->Config().Tools.size(), 3);
     TEditWindow *w = win->OpenEditWindow(homePath + "proj/main.asm");
     ASSERT_NE(w, nullptr);
-    dialogs.Button(mbOK);  // "Build Executed"
+    dialogs.Button(mbOK); // "Build Executed"
     win->T11Click(0);
     ASSERT_EQ(win->MessBox()->count(), 1);
     EXPECT_EQ(win->MessBox()->item(0)->text(),
-              "Error[A1] * " + homePath + "proj/main.asm * Line: 2,3 : bad operand");
+        "Error[A1] * " + homePath + "proj/main.asm * Line: 2,3 : bad operand");
     EXPECT_EQ(win->StatusPanelText(6), "1 Errors(Messages)");
     EXPECT_EQ(dialogs.asked.back().text, "Build Executed");
     EXPECT_EQ(dialogs.asked.back().caption, "Tools");
@@ -108,7 +113,7 @@ TEST_F(Tools, CancelledParameterQuestionStartsNothing)
         return a;
     });
     win->T11Click(2);
-    EXPECT_EQ(dialogs.asked.size(), 1u);  // #NOMBOX: no closing box
+    EXPECT_EQ(dialogs.asked.size(), 1u); // #NOMBOX: no closing box
     EXPECT_EQ(win->MessBox()->count(), 0);
 }
 
@@ -116,10 +121,10 @@ TEST_F(Tools, ProjectMacrosNameTheFileAsItIsOnDisk)
 {
     // Stored in capitals, as project files keep it; the file on disk is lower case.
     WriteFile(homePath + "proj/main.pro",
-              "[PROJECT]\r\nName=MAIN\r\nProExt=.ASM\r\nConfigFile=T.CFG\r\n");
+        "[PROJECT]\r\nName=MAIN\r\nProExt=.ASM\r\nConfigFile=T.CFG\r\n");
     WriteFile(homePath + "configs/t.cfg",
-              "[General]\r\n[ToolsList]\r\n1=Build\r\n[Build]\r\nProgram=" + homePath.toUtf8()
-                  + "build.sh\r\nParams=$PROJFILE $PROJDIR$KELDO.ERR #NOMBOX\r\n");
+        "[General]\r\n[ToolsList]\r\n1=Build\r\n[Build]\r\nProgram=" + homePath.toUtf8()
+            + "build.sh\r\nParams=$PROJFILE $PROJDIR$KELDO.ERR #NOMBOX\r\n");
     ASSERT_TRUE(win->LoadProject(homePath + "proj/main.pro"));
     EXPECT_EQ(G().projname, "MAIN");
     win->T11Click(0);
@@ -132,7 +137,7 @@ TEST_F(Tools, QuickViewOpensTheListingOfTheEditedFile)
 {
     win->OpenEditWindow(homePath + "proj/main.asm");
     win->QuickViewClick(1);
-    EXPECT_EQ(dialogs.Texts(), QStringList{"File: " + homePath + "proj/main.lst not found"});
+    EXPECT_EQ(dialogs.Texts(), QStringList { "File: " + homePath + "proj/main.lst not found" });
     WriteFile(homePath + "proj/main.lst", "0000  mov a,#1\n");
     win->QuickViewClick(1);
     ASSERT_NE(win->ActiveEditWindow(), nullptr);

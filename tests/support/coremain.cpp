@@ -1,4 +1,5 @@
-// Test entry for core tests: a QCoreApplication (event loop for processes, timers), then GoogleTest.
+// Test entry for core tests: a QCoreApplication (event loop for processes, timers), then
+// GoogleTest.
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // A main window in a temporary program home, with every dialog answered by a script.
 #pragma once
 
+#include "editing/ui/teditwindow.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
 #include "shell/core/globals.h"
-#include "editing/ui/teditwindow.h"
 #include "shell/tmainwindow.h"
-#include "editing/ui/tsyntaxmemo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,10 +18,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace keldo::test {
+namespace keldo::test
+{
 
 // Records every request; answers from a queue of handlers, or with a default.
-class TScriptedDialogs {
+class TScriptedDialogs
+{
 public:
     using Handler = std::function<TDialogAnswer(const TDialogRequest &)>;
     TScriptedDialogs()
@@ -83,7 +85,8 @@ public:
     std::deque<Handler> queue;
 };
 
-class ShellFixture : public ::testing::Test {
+class ShellFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -11,20 +11,27 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
-QString ConfigDir() { return QStringLiteral(KELDO_SOURCE_DIR "/data/configs/"); }
-QString FixtureDir() { return QStringLiteral(KELDO_SOURCE_DIR "/tests/syntax/"); }
+QString ConfigDir()
+{
+    return QStringLiteral(KELDO_SOURCE_DIR "/data/configs/");
+}
+QString FixtureDir()
+{
+    return QStringLiteral(KELDO_SOURCE_DIR "/tests/syntax/");
+}
 
 // Builds and compiles a shipped syntax as the configuration loader does.
 std::shared_ptr<const THlScript> Shipped(const QString &stem, const QString &macroFile = {})
 {
     QTemporaryDir dir;
     const QString config = dir.path() + "/";
-    for (const char *ext : {".prl", ".wrd", ".epl"})
+    for (const char *ext : { ".prl", ".wrd", ".epl" })
         QFile::copy(ConfigDir() + stem + ext, config + stem + ext);
-    const auto r = BuildSyntaxScript(config, {stem + ".prl", stem + ".wrd", stem + ".epl"},
-                                     stem.toUpper(), !macroFile.isEmpty(), macroFile);
+    const auto r = BuildSyntaxScript(config, { stem + ".prl", stem + ".wrd", stem + ".epl" },
+        stem.toUpper(), !macroFile.isEmpty(), macroFile);
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     THlCompileError e;
     auto s = THlScript::CompileFile(r.scriptFile, &e);
@@ -40,7 +47,7 @@ struct TStyled {
 
 TStyled Style(const THlScript &s, const QByteArray &text)
 {
-    TStyled out{text, std::vector<uint8_t>(size_t(text.size()), 0)};
+    TStyled out { text, std::vector<uint8_t>(size_t(text.size()), 0) };
     int state = 0;
     qsizetype start = 0;
     while (start <= text.size()) {
@@ -79,7 +86,9 @@ struct TSourceCase {
     const char *syntax;
 };
 
-class SyntaxShipped : public ::testing::TestWithParam<TSourceCase> {};
+class SyntaxShipped : public ::testing::TestWithParam<TSourceCase>
+{
+};
 
 TEST_P(SyntaxShipped, TokensGetTheirClasses)
 {
@@ -107,12 +116,9 @@ TEST_P(SyntaxShipped, TokensGetTheirClasses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SyntaxShipped,
-                         ::testing::Values(TSourceCase{"asm51", "asm51"},
-                                           TSourceCase{"c51", "c51"},
-                                           TSourceCase{"pic", "pic"},
-                                           TSourceCase{"avr", "avr"},
-                                           TSourceCase{"std", "std"}),
-                         [](const auto &p) { return std::string(p.param.folder); });
+    ::testing::Values(TSourceCase { "asm51", "asm51" }, TSourceCase { "c51", "c51" },
+        TSourceCase { "pic", "pic" }, TSourceCase { "avr", "avr" }, TSourceCase { "std", "std" }),
+    [](const auto &p) { return std::string(p.param.folder); });
 
 TEST(SyntaxShippedScripts, NameLineGivesTheLanguageName)
 {
@@ -150,10 +156,12 @@ struct TErrorCase {
     const char *name;
     const char *script;
     int line;
-    const char *reason;   // a part of the reason
+    const char *reason; // a part of the reason
 };
 
-class SyntaxCompileError : public ::testing::TestWithParam<TErrorCase> {};
+class SyntaxCompileError : public ::testing::TestWithParam<TErrorCase>
+{
+};
 
 TEST_P(SyntaxCompileError, NamesLineAndReason)
 {
@@ -163,34 +171,32 @@ TEST_P(SyntaxCompileError, NamesLineAndReason)
     EXPECT_TRUE(e.reason.contains(GetParam().reason)) << e.reason.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SyntaxCompileError,
+INSTANTIATE_TEST_SUITE_P(Table, SyntaxCompileError,
     ::testing::Values(
-        TErrorCase{"TextBeforeSection", "// c\nmov\n", 2, "before the first section"},
-        TErrorCase{"UnknownSection", "%%language\r\n%%colours\r\n", 2, "unknown section"},
-        TErrorCase{"UnknownClass", "%%words\n'a' ct_A\n'b' ct_KEYWORD\n", 2, "ct_a"},
-        TErrorCase{"BadCharClass", "%%words\n'a' _alpha_ ct_KEYWORD\n", 2, "character class"},
-        TErrorCase{"UnclosedQuote", "%%words\n'a ct_KEYWORD\n", 2, "closing quote"},
-        TErrorCase{"BadCaseValue", "%%language\nCase = insensitive\n", 2, "_insensitive"},
-        TErrorCase{"LanguageTwice",
-                   "%%language\nName                      ='X'\n%%words\n%%language\n", 4,
-                   "given twice"},
-        TErrorCase{"CaseTwice", "%%language\nCase = _sensitive\nCase = _insensitive\n", 3,
-                   "Case given twice"},
-        TErrorCase{"CaseLineHiddenFromTheScan",
-                   "%%language\nName ='X'\n// see /* below\nCase = _sensitive\n", 4,
-                   "does not read this Case line"},
-        TErrorCase{"CaseLineCommentMisleadsTheScan",
-                   "%%language\nCase = _sensitive // not _insensitive\n", 2, "otherwise"},
-        TErrorCase{"OneLineBlockComment", "%%words\n/* note */\n", 2, "later line"},
-        TErrorCase{"BlockCommentNotClosed", "%%words\n/*\n'a' ct_KEYWORD\n", 3, "not closed"},
-        TErrorCase{"TextAfterBlockComment", "%%words\n/*\n*/ 'a' ct_KEYWORD\n", 3,
-                   "after the end"},
-        TErrorCase{"BadColour", "%%effects\nct_KEYWORD #12345\n", 2, "#RRGGBB"},
-        TErrorCase{"UnknownNumberForm", "%%tokens\nNumber ct_NUMBER dec hexx\n", 2,
-                   "number form"},
-        TErrorCase{"UnknownRule", "%%tokens\nKeyword ct_KEYWORD 'x'\n", 2, "token rule"},
-        TErrorCase{"EffectsTwice", "%%effects\nct_X #000000\nct_X bold\n", 3, "twice"}),
+        TErrorCase { "TextBeforeSection", "// c\nmov\n", 2, "before the first section" },
+        TErrorCase { "UnknownSection", "%%language\r\n%%colours\r\n", 2, "unknown section" },
+        TErrorCase { "UnknownClass", "%%words\n'a' ct_A\n'b' ct_KEYWORD\n", 2, "ct_a" },
+        TErrorCase { "BadCharClass", "%%words\n'a' _alpha_ ct_KEYWORD\n", 2, "character class" },
+        TErrorCase { "UnclosedQuote", "%%words\n'a ct_KEYWORD\n", 2, "closing quote" },
+        TErrorCase { "BadCaseValue", "%%language\nCase = insensitive\n", 2, "_insensitive" },
+        TErrorCase { "LanguageTwice",
+            "%%language\nName                      ='X'\n%%words\n%%language\n", 4, "given twice" },
+        TErrorCase { "CaseTwice", "%%language\nCase = _sensitive\nCase = _insensitive\n", 3,
+            "Case given twice" },
+        TErrorCase { "CaseLineHiddenFromTheScan",
+            "%%language\nName ='X'\n// see /* below\nCase = _sensitive\n", 4,
+            "does not read this Case line" },
+        TErrorCase { "CaseLineCommentMisleadsTheScan",
+            "%%language\nCase = _sensitive // not _insensitive\n", 2, "otherwise" },
+        TErrorCase { "OneLineBlockComment", "%%words\n/* note */\n", 2, "later line" },
+        TErrorCase { "BlockCommentNotClosed", "%%words\n/*\n'a' ct_KEYWORD\n", 3, "not closed" },
+        TErrorCase {
+            "TextAfterBlockComment", "%%words\n/*\n*/ 'a' ct_KEYWORD\n", 3, "after the end" },
+        TErrorCase { "BadColour", "%%effects\nct_KEYWORD #12345\n", 2, "#RRGGBB" },
+        TErrorCase {
+            "UnknownNumberForm", "%%tokens\nNumber ct_NUMBER dec hexx\n", 2, "number form" },
+        TErrorCase { "UnknownRule", "%%tokens\nKeyword ct_KEYWORD 'x'\n", 2, "token rule" },
+        TErrorCase { "EffectsTwice", "%%effects\nct_X #000000\nct_X bold\n", 3, "twice" }),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(SyntaxCompile, IgnoredSectionsAreSkipped)
@@ -198,7 +204,7 @@ TEST(SyntaxCompile, IgnoredSectionsAreSkipped)
     THlCompileError e;
     auto s = THlScript::Compile("%%templates\nanything at all 'x\n%%keys\n= = =\n"
                                 "%%words\n'mov' ct_KEYWORD\n",
-                                &e);
+        &e);
     ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
     const TStyled st = Style(*s, "MOV x");
     EXPECT_EQ(ClassOf(*s, st, "MOV"), "ct_KEYWORD");
@@ -209,7 +215,7 @@ TEST(SyntaxCompile, ByteOrderMarksOfTheJoinedFilesAreSkipped)
     THlCompileError e;
     auto s = THlScript::Compile("\xEF\xBB\xBF// prolog\r\n%%language\r\nName ='X'\r\n"
                                 "\xEF\xBB\xBF%%words\r\n'mov' ct_KEYWORD\r\n",
-                                &e);
+        &e);
     ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
     EXPECT_EQ(ClassOf(*s, Style(*s, "mov"), "mov"), "ct_KEYWORD");
 }
@@ -221,7 +227,7 @@ TEST(SyntaxCompile, WithoutACaseLineWordsMatchWithoutRegardToCase)
     THlCompileError e;
     auto s = THlScript::Compile("%%language\nName ='X'\n%%kwTables\nct_KEYWORD = switch case\n"
                                 "%%words\n'delay' ct_MACRO\n'DELAY' ct_MACRO\n",
-                                &e);
+        &e);
     ASSERT_TRUE(s) << e.line << ": " << e.reason.toStdString();
     EXPECT_FALSE(s->CaseSensitive());
     const TStyled st = Style(*s, "Delay CASE");
@@ -250,7 +256,9 @@ struct TNumberCase {
     bool number;
 };
 
-class SyntaxNumberForms : public ::testing::TestWithParam<TNumberCase> {};
+class SyntaxNumberForms : public ::testing::TestWithParam<TNumberCase>
+{
+};
 
 TEST_P(SyntaxNumberForms, WholeTokenIsANumberOrNot)
 {
@@ -264,22 +272,20 @@ TEST_P(SyntaxNumberForms, WholeTokenIsANumberOrNot)
         << GetParam().forms << " / " << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SyntaxNumberForms,
-    ::testing::Values(
-        TNumberCase{"dec", "129", true}, TNumberCase{"dec", "12a", false},
-        TNumberCase{"hexh", "0FFh", true}, TNumberCase{"hexh", "FFh", false},
-        TNumberCase{"hexh", "0FGh", false}, TNumberCase{"hex0x", "0x1F", true},
-        TNumberCase{"hex0x", "0xFFh", false}, TNumberCase{"hex0x hexh", "0XffH", true},
-        TNumberCase{"binb", "1010b", true}, TNumberCase{"binb", "1012b", false},
-        TNumberCase{"bin0b", "0b1010", true}, TNumberCase{"bin0b", "0b12", false},
-        TNumberCase{"octo", "377o", true}, TNumberCase{"octo", "17Q", true},
-        TNumberCase{"octo", "387o", false}, TNumberCase{"decd", "129d", true},
-        TNumberCase{"hexdollar", "$1F", true}, TNumberCase{"hexdollar", "$1G", false},
-        TNumberCase{"quoted", "H'1F'", true}, TNumberCase{"quoted", "B'0101'", true},
-        TNumberCase{"dotdec", ".10", true}, TNumberCase{"dec", "1_0", false},
-        TNumberCase{"c", "1.5e-3f", true}, TNumberCase{"c", "0x1Fu", true},
-        TNumberCase{"c", "10UL", true}, TNumberCase{"dec hexh binb", "0bh", true}));
+INSTANTIATE_TEST_SUITE_P(Table, SyntaxNumberForms,
+    ::testing::Values(TNumberCase { "dec", "129", true }, TNumberCase { "dec", "12a", false },
+        TNumberCase { "hexh", "0FFh", true }, TNumberCase { "hexh", "FFh", false },
+        TNumberCase { "hexh", "0FGh", false }, TNumberCase { "hex0x", "0x1F", true },
+        TNumberCase { "hex0x", "0xFFh", false }, TNumberCase { "hex0x hexh", "0XffH", true },
+        TNumberCase { "binb", "1010b", true }, TNumberCase { "binb", "1012b", false },
+        TNumberCase { "bin0b", "0b1010", true }, TNumberCase { "bin0b", "0b12", false },
+        TNumberCase { "octo", "377o", true }, TNumberCase { "octo", "17Q", true },
+        TNumberCase { "octo", "387o", false }, TNumberCase { "decd", "129d", true },
+        TNumberCase { "hexdollar", "$1F", true }, TNumberCase { "hexdollar", "$1G", false },
+        TNumberCase { "quoted", "H'1F'", true }, TNumberCase { "quoted", "B'0101'", true },
+        TNumberCase { "dotdec", ".10", true }, TNumberCase { "dec", "1_0", false },
+        TNumberCase { "c", "1.5e-3f", true }, TNumberCase { "c", "0x1Fu", true },
+        TNumberCase { "c", "10UL", true }, TNumberCase { "dec hexh binb", "0bh", true }));
 
 TEST(SyntaxTokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
 {
@@ -290,7 +296,7 @@ TEST(SyntaxTokenizer, AnyBytesGetValidClassesWithEveryShippedSyntax)
     for (int i = 0; i < 200000; ++i)
         text += (next() >> 16) % 3 == 0 ? char(next() >> 8)
                                         : pieces[(next() >> 16) % (sizeof pieces - 1)];
-    for (const char *stem : {"std", "asm51", "c51", "pic", "avr"}) {
+    for (const char *stem : { "std", "asm51", "c51", "pic", "avr" }) {
         auto s = Shipped(stem);
         ASSERT_TRUE(s);
         const TStyled st = Style(*s, text);

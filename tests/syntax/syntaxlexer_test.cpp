@@ -5,32 +5,37 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 using B = QsciScintillaBase;
 
-QString ConfigDir() { return QStringLiteral(KELDO_SOURCE_DIR "/data/configs/"); }
+QString ConfigDir()
+{
+    return QStringLiteral(KELDO_SOURCE_DIR "/data/configs/");
+}
 
 // A parser compiled from a shipped syntax, built as the configuration loader builds it.
-class ShippedParser {
+class ShippedParser
+{
 public:
     explicit ShippedParser(const QString &stem)
     {
         const QString config = m_dir.path() + "/";
-        for (const char *ext : {".prl", ".wrd", ".epl"})
+        for (const char *ext : { ".prl", ".wrd", ".epl" })
             QFile::copy(ConfigDir() + stem + ext, config + stem + ext);
-        const auto r = BuildSyntaxScript(config, {stem + ".prl", stem + ".wrd", stem + ".epl"},
-                                         stem.toUpper(), false, {});
+        const auto r = BuildSyntaxScript(
+            config, { stem + ".prl", stem + ".wrd", stem + ".epl" }, stem.toUpper(), false, {});
         EXPECT_TRUE(r.ok);
         parser.SetScriptFile(r.scriptFile);
         const auto c = parser.Compile();
@@ -78,13 +83,14 @@ TEST(SyntaxLexer, StylesAsmTokensInAPlainEditor)
     // QScintilla hands Qt's weight to Scintilla negated.
     EXPECT_EQ(ed.SendScintilla(B::SCI_STYLEGETWEIGHT, kw), -int(QFont::Bold));
     EXPECT_TRUE(ed.SendScintilla(B::SCI_STYLEGETITALIC, cm));
-    EXPECT_EQ(ed.SendScintilla(B::SCI_STYLEGETFORE, kw), 0x7F0000);   // BGR of #00007F
+    EXPECT_EQ(ed.SendScintilla(B::SCI_STYLEGETFORE, kw), 0x7F0000); // BGR of #00007F
     EXPECT_EQ(QString(lexer->language()), "ASM51");
     EXPECT_EQ(lexer->description(kw), "ct_KEYWORD");
 }
 
 // Records where each styling request begins.
-class RecordingLexer : public TSyntaxLexer {
+class RecordingLexer : public TSyntaxLexer
+{
 public:
     using TSyntaxLexer::TSyntaxLexer;
     std::vector<std::pair<int, int>> calls;
@@ -126,7 +132,7 @@ TEST(SyntaxLexer, EditInsideABlockCommentRestylesFromTheChangedLine)
     const long line30 = ed.SendScintilla(B::SCI_POSITIONFROMLINE, 30L);
     EnsureStyled(ed, line30);
     ASSERT_FALSE(lexer.calls.empty());
-    EXPECT_EQ(lexer.calls.front().first, line15);   // not from the top
+    EXPECT_EQ(lexer.calls.front().first, line15); // not from the top
     EXPECT_LE(lexer.calls.back().second, line30 + 200);
     const long line17 = ed.SendScintilla(B::SCI_POSITIONFROMLINE, 17L);
     EXPECT_EQ(ed.SendScintilla(B::SCI_GETSTYLEAT, line17), type);
@@ -184,7 +190,7 @@ TEST(SyntaxLexer, RecompileReHighlightsEveryEditorOfTheParser)
     TSyntaxMemoParser parser;
     ASSERT_TRUE(parser.CompileText("%%words\n'alpha' ct_KEYWORD\n").ok);
     QsciScintilla a, b;
-    for (QsciScintilla *ed : {&a, &b}) {
+    for (QsciScintilla *ed : { &a, &b }) {
         ed->setText("alpha beta\n");
         ed->setLexer(parser.CreateLexer(ed));
     }
@@ -193,7 +199,7 @@ TEST(SyntaxLexer, RecompileReHighlightsEveryEditorOfTheParser)
     QSignalSpy changed(&parser, &TSyntaxMemoParser::Changed);
     ASSERT_TRUE(parser.CompileText("%%words\n'beta' ct_KEYWORD\n").ok);
     EXPECT_EQ(changed.count(), 1);
-    for (QsciScintilla *ed : {&a, &b}) {
+    for (QsciScintilla *ed : { &a, &b }) {
         EXPECT_EQ(ed->SendScintilla(B::SCI_GETSTYLEAT, 0L), 0);
         EXPECT_EQ(ed->SendScintilla(B::SCI_GETSTYLEAT, 6L), kw);
     }
@@ -204,7 +210,7 @@ TEST(SyntaxMemoParser, CompileSkipsAMissingScriptAndKeepsTheOldOneOnError)
     QTemporaryDir dir;
     TSyntaxMemoParser parser;
     ASSERT_TRUE(parser.CompileText("%%language\nName = 'OLD'\n").ok);
-    const auto none = parser.Compile();   // no name
+    const auto none = parser.Compile(); // no name
     EXPECT_TRUE(none.ok);
     EXPECT_FALSE(none.compiled);
     parser.SetScriptFile(dir.path() + "/missing.scr");
@@ -244,9 +250,9 @@ TEST(SyntaxStylesText, HasTheTwentyFourFieldsInOrder)
 {
     ShippedParser sp("asm51");
     const auto f = Fields(sp.parser.StylesToText());
-    const char *tags[] = {"OPT", "GWD", "GCL", "WRC", "IDS", "WRO", "FON", "FOS",
-                          "STC", "STB", "TBC", "TBD", "EFF", "GDF", "MDF", "SDF",
-                          "BDF", "FOC", "RMG", "LNN", "LNS", "LNC", "LNT", "LNE"};
+    const char *tags[]
+        = { "OPT", "GWD", "GCL", "WRC", "IDS", "WRO", "FON", "FOS", "STC", "STB", "TBC", "TBD",
+              "EFF", "GDF", "MDF", "SDF", "BDF", "FOC", "RMG", "LNN", "LNS", "LNC", "LNT", "LNE" };
     ASSERT_EQ(f.size(), 24u);
     for (size_t i = 0; i < 24; ++i)
         EXPECT_EQ(f[i].first, tags[i]);
@@ -254,7 +260,7 @@ TEST(SyntaxStylesText, HasTheTwentyFourFieldsInOrder)
     EXPECT_TRUE(f[12].second.contains("ct_KEYWORD=#00007F,,b")) << f[12].second.toStdString();
     EXPECT_TRUE(f[12].second.contains("ct_SFR=#8000FF,,")) << f[12].second.toStdString();
     // Fits a configuration value (1023 characters are read back), for every shipped syntax.
-    for (const char *stem : {"std", "asm51", "c51", "pic", "avr"}) {
+    for (const char *stem : { "std", "asm51", "c51", "pic", "avr" }) {
         ShippedParser other(stem);
         EXPECT_LT(other.parser.StylesToText().size(), 1023) << stem;
         EXPECT_TRUE(other.parser.StylesFromText(other.parser.StylesToText())) << stem;
@@ -290,7 +296,9 @@ struct TRejectCase {
     const char *to;
 };
 
-class SyntaxStylesTextRejected : public ::testing::TestWithParam<TRejectCase> {};
+class SyntaxStylesTextRejected : public ::testing::TestWithParam<TRejectCase>
+{
+};
 
 TEST_P(SyntaxStylesTextRejected, LeavesTheStylesAlone)
 {
@@ -309,17 +317,16 @@ TEST_P(SyntaxStylesTextRejected, LeavesTheStylesAlone)
     EXPECT_EQ(sp.parser.StylesToText(), good);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SyntaxStylesTextRejected,
-    ::testing::Values(TRejectCase{"WrongPrefix", "DBSoft6:", "DBSoft5:"},
-                      TRejectCase{"WrongTag", "GWD#", "GWX#"},
-                      TRejectCase{"LengthTooShort", "FON#11#Courier New", "FON#10#Courier New"},
-                      TRejectCase{"LengthBeyondEnd", "LNE#1#4", "LNE#9#4"},
-                      TRejectCase{"NotANumber", "RMG#2#80", "RMG#2#8x"},
-                      TRejectCase{"BadColour", "GCL#7##C0C0C0", "GCL#7##C0C0CG"},
-                      TRejectCase{"BadEffect", "ct_KEYWORD=#00007F,,b", "ct_KEYWORD=#00007F,,z"},
-                      TRejectCase{"TrailingText", "", "XYZ#1#0"},
-                      TRejectCase{"MissingField", "LNT#7##C0C0C0", ""}),
+INSTANTIATE_TEST_SUITE_P(Table, SyntaxStylesTextRejected,
+    ::testing::Values(TRejectCase { "WrongPrefix", "DBSoft6:", "DBSoft5:" },
+        TRejectCase { "WrongTag", "GWD#", "GWX#" },
+        TRejectCase { "LengthTooShort", "FON#11#Courier New", "FON#10#Courier New" },
+        TRejectCase { "LengthBeyondEnd", "LNE#1#4", "LNE#9#4" },
+        TRejectCase { "NotANumber", "RMG#2#80", "RMG#2#8x" },
+        TRejectCase { "BadColour", "GCL#7##C0C0C0", "GCL#7##C0C0CG" },
+        TRejectCase { "BadEffect", "ct_KEYWORD=#00007F,,b", "ct_KEYWORD=#00007F,,z" },
+        TRejectCase { "TrailingText", "", "XYZ#1#0" },
+        TRejectCase { "MissingField", "LNT#7##C0C0C0", "" }),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(SyntaxStylesText, EmptyTextIsRejected)
@@ -345,7 +352,7 @@ TEST(SyntaxBuiltInParsers, HtmlAndPlainText)
     EXPECT_EQ(StyleAt(ed, text, "\"x>y\""), style("ct_STRING"));
     EXPECT_EQ(StyleAt(ed, text, "link"), style("ct_DEFAULT"));
     EXPECT_EQ(StyleAt(ed, text, "<!-- note -->"), style("ct_COMMENT"));
-    EXPECT_EQ(StyleAt(ed, text, "class"), style("ct_ATTRIBUTE"));   // tag over two lines
+    EXPECT_EQ(StyleAt(ed, text, "class"), style("ct_ATTRIBUTE")); // tag over two lines
     QsciScintilla ed2;
     ed2.setText("MOV A,#1 ; x\n");
     ed2.setLexer(plain.CreateLexer(&ed2));

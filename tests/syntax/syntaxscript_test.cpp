@@ -9,9 +9,11 @@
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
-class SyntaxBuild : public ::testing::Test {
+class SyntaxBuild : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     QString config() const { return dir.path() + "/"; }
@@ -36,7 +38,7 @@ TEST_F(SyntaxBuild, JoinsTheFilesLineByLineWithCrLf)
     Write("a.prl", "P1\nP2\r\n");
     Write("a.wrd", "D1\rD2");
     Write("a.epl", "E1\n");
-    const auto r = BuildSyntaxScript(config(), {"a.prl", "a.wrd", "a.epl"}, "A51", false, {});
+    const auto r = BuildSyntaxScript(config(), { "a.prl", "a.wrd", "a.epl" }, "A51", false, {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.scriptFile, config() + "$cmn.scr");
     EXPECT_EQ(Script(), "P1\r\nP2\r\n%%language\r\n" + kName + "'A51'\r\nD1\r\nD2\r\nE1\r\n");
@@ -48,8 +50,9 @@ TEST_F(SyntaxBuild, NameIsWrittenUnchangedEvenWithQuotes)
     Write("a.prl", "");
     Write("a.wrd", "");
     Write("a.epl", "");
-    ASSERT_TRUE(BuildSyntaxScript(config(), {"a.prl", "a.wrd", "a.epl"}, "O'BRIEN 2nd Add.",
-                                  false, {}).ok);
+    ASSERT_TRUE(
+        BuildSyntaxScript(config(), { "a.prl", "a.wrd", "a.epl" }, "O'BRIEN 2nd Add.", false, {})
+            .ok);
     EXPECT_EQ(Script(), "%%language\r\n" + kName + "'O'BRIEN 2nd Add.'\r\n");
 }
 
@@ -60,14 +63,16 @@ TEST_F(SyntaxBuild, MacrosFollowTheDictionaryOnlyWhenAskedAndPresent)
     Write("a.epl", "E\n");
     Write("A51.mac", "// Extracted Macroses\n'delay'       _non_alpha_             ct_MACRO\n");
     const QString mac = config() + "A51.mac";
-    ASSERT_TRUE(BuildSyntaxScript(config(), {"a.prl", "a.wrd", "a.epl"}, "A51", true, mac).ok);
-    EXPECT_EQ(Script(), "P\r\n%%language\r\n" + kName + "'A51'\r\nD\r\n// Extracted Macroses\r\n"
-                        "'delay'       _non_alpha_             ct_MACRO\r\nE\r\n");
-    ASSERT_TRUE(BuildSyntaxScript(config(), {"a.prl", "a.wrd", "a.epl"}, "A51", false, mac).ok);
+    ASSERT_TRUE(BuildSyntaxScript(config(), { "a.prl", "a.wrd", "a.epl" }, "A51", true, mac).ok);
+    EXPECT_EQ(Script(),
+        "P\r\n%%language\r\n" + kName
+            + "'A51'\r\nD\r\n// Extracted Macroses\r\n"
+              "'delay'       _non_alpha_             ct_MACRO\r\nE\r\n");
+    ASSERT_TRUE(BuildSyntaxScript(config(), { "a.prl", "a.wrd", "a.epl" }, "A51", false, mac).ok);
     EXPECT_EQ(Script(), "P\r\n%%language\r\n" + kName + "'A51'\r\nD\r\nE\r\n");
     // A missing macro file is skipped without a message.
-    const auto r = BuildSyntaxScript(config(), {"a.prl", "a.wrd", "a.epl"}, "A51", true,
-                                     config() + "none.mac");
+    const auto r = BuildSyntaxScript(
+        config(), { "a.prl", "a.wrd", "a.epl" }, "A51", true, config() + "none.mac");
     ASSERT_TRUE(r.ok);
     EXPECT_TRUE(r.error.isEmpty());
     EXPECT_EQ(Script(), "P\r\n%%language\r\n" + kName + "'A51'\r\nD\r\nE\r\n");
@@ -78,7 +83,7 @@ TEST_F(SyntaxBuild, FilesAreFoundWithoutRegardToCase)
     Write("STD.PRL", "P\n");
     Write("std.wrd", "Case = _sensitive\n");
     Write("Std.Epl", "E\n");
-    const auto r = BuildSyntaxScript(config(), {"std.prl", "STD.WRD", "std.epl"}, "X", false, {});
+    const auto r = BuildSyntaxScript(config(), { "std.prl", "STD.WRD", "std.epl" }, "X", false, {});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_TRUE(r.caseSensitive);
 }
@@ -87,8 +92,9 @@ struct TMissingCase {
     const char *prolog, *dictionary, *epilog;
 };
 
-class SyntaxBuildMissing : public SyntaxBuild,
-                           public ::testing::WithParamInterface<TMissingCase> {};
+class SyntaxBuildMissing : public SyntaxBuild, public ::testing::WithParamInterface<TMissingCase>
+{
+};
 
 TEST_P(SyntaxBuildMissing, FailsWithTheMessageAndLeavesTheOldScript)
 {
@@ -97,28 +103,28 @@ TEST_P(SyntaxBuildMissing, FailsWithTheMessageAndLeavesTheOldScript)
     Write("a.epl", "E\n");
     Write("$cmn.scr", "old");
     const TMissingCase c = GetParam();
-    const auto r = BuildSyntaxScript(config(), {c.prolog, c.dictionary, c.epilog}, "A51", true,
-                                     {});
+    const auto r
+        = BuildSyntaxScript(config(), { c.prolog, c.dictionary, c.epilog }, "A51", true, {});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.writeFailed);
-    EXPECT_EQ(r.error, QString("Syntax error, Prolog: %1, Dictionary: %2, Epilog: %3")
-                           .arg(c.prolog, c.dictionary, c.epilog));
+    EXPECT_EQ(r.error,
+        QString("Syntax error, Prolog: %1, Dictionary: %2, Epilog: %3")
+            .arg(c.prolog, c.dictionary, c.epilog));
     EXPECT_EQ(Script(), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SyntaxBuildMissing,
-                         ::testing::Values(TMissingCase{"", "a.wrd", "a.epl"},
-                                           TMissingCase{"a.prl", "", "a.epl"},
-                                           TMissingCase{"a.prl", "a.wrd", "none.epl"},
-                                           TMissingCase{"none.prl", "a.wrd", "a.epl"}));
+    ::testing::Values(TMissingCase { "", "a.wrd", "a.epl" }, TMissingCase { "a.prl", "", "a.epl" },
+        TMissingCase { "a.prl", "a.wrd", "none.epl" },
+        TMissingCase { "none.prl", "a.wrd", "a.epl" }));
 
 TEST_F(SyntaxBuild, UnwritableScriptIsAFileSystemError)
 {
     Write("a.prl", "P\n");
     Write("a.wrd", "D\n");
     Write("a.epl", "E\n");
-    ASSERT_TRUE(QDir(config()).mkdir("$cmn.scr"));   // a directory in the way
-    const auto r = BuildSyntaxScript(config(), {"a.prl", "a.wrd", "a.epl"}, "A51", false, {});
+    ASSERT_TRUE(QDir(config()).mkdir("$cmn.scr")); // a directory in the way
+    const auto r = BuildSyntaxScript(config(), { "a.prl", "a.wrd", "a.epl" }, "A51", false, {});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.writeFailed);
     EXPECT_TRUE(r.error.startsWith("Unable to write to ")) << r.error.toStdString();
@@ -130,7 +136,9 @@ struct TScanCase {
     bool expected;
 };
 
-class SyntaxCaseScan : public ::testing::TestWithParam<TScanCase> {};
+class SyntaxCaseScan : public ::testing::TestWithParam<TScanCase>
+{
+};
 
 TEST_P(SyntaxCaseScan, ReadsTheFirstDecidingLine)
 {
@@ -142,24 +150,22 @@ TEST_P(SyntaxCaseScan, ReadsTheFirstDecidingLine)
     EXPECT_EQ(DictionaryIsCaseSensitive(f.fileName()), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SyntaxCaseScan,
-    ::testing::Values(
-        TScanCase{"Sensitive", "Case = _sensitive\n", true},
-        TScanCase{"Insensitive", "CASE = _INSENSITIVE\n", false},
-        TScanCase{"NoCaseAtAll", "'mov' ct_KEYWORD\n", false},
-        TScanCase{"InsideALongerWord", "'showcase' _non_alpha_ ct_KEYWORD\n", true},
-        TScanCase{"CommentFirstSkipsTheLine",
-                  "// case insensitive, see below\nCase = _insensitive\n", false},
-        TScanCase{"CommentFirstThenSensitive", "x // case\nCase = _sensitive\n", true},
-        TScanCase{"CaseBeforeComment", "Case = _sensitive // not _insensitive\n", false},
-        TScanCase{"BlockCommentHidesLines", "/*\nCase = _sensitive\n*/\nCase = _insensitive\n",
-                  false},
-        TScanCase{"ClosingLineIsNotExamined", "/*\n*/ case _insensitive\nCase = _sensitive\n",
-                  true},
-        TScanCase{"OpenAndCloseOnOneLineStaysOpen", "/* note */\nCase = _sensitive\n", false},
-        TScanCase{"OnlyTheFirstDecides", "Case = _sensitive\nCase = _insensitive\n", true},
-        TScanCase{"CrLfLines", "// x\r\ncase\r\n", true}),
+INSTANTIATE_TEST_SUITE_P(Table, SyntaxCaseScan,
+    ::testing::Values(TScanCase { "Sensitive", "Case = _sensitive\n", true },
+        TScanCase { "Insensitive", "CASE = _INSENSITIVE\n", false },
+        TScanCase { "NoCaseAtAll", "'mov' ct_KEYWORD\n", false },
+        TScanCase { "InsideALongerWord", "'showcase' _non_alpha_ ct_KEYWORD\n", true },
+        TScanCase { "CommentFirstSkipsTheLine",
+            "// case insensitive, see below\nCase = _insensitive\n", false },
+        TScanCase { "CommentFirstThenSensitive", "x // case\nCase = _sensitive\n", true },
+        TScanCase { "CaseBeforeComment", "Case = _sensitive // not _insensitive\n", false },
+        TScanCase {
+            "BlockCommentHidesLines", "/*\nCase = _sensitive\n*/\nCase = _insensitive\n", false },
+        TScanCase {
+            "ClosingLineIsNotExamined", "/*\n*/ case _insensitive\nCase = _sensitive\n", true },
+        TScanCase { "OpenAndCloseOnOneLineStaysOpen", "/* note */\nCase = _sensitive\n", false },
+        TScanCase { "OnlyTheFirstDecides", "Case = _sensitive\nCase = _insensitive\n", true },
+        TScanCase { "CrLfLines", "// x\r\ncase\r\n", true }),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(SyntaxCaseScanFile, MissingFileIsInsensitive)

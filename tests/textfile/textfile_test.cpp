@@ -20,7 +20,8 @@
 using namespace keldo;
 using keldo::test::TRoundTripCase;
 
-namespace {
+namespace
+{
 
 QByteArray ReadBytes(const QString &name)
 {
@@ -39,7 +40,8 @@ void WriteBytes(const QString &name, const QByteArray &bytes)
 
 struct stat Stat(const QString &name)
 {
-    struct stat st {};
+    struct stat st {
+    };
     ::stat(QFile::encodeName(name).constData(), &st);
     return st;
 }
@@ -47,11 +49,12 @@ struct stat Stat(const QString &name)
 // Names in a directory, to see that no temporary file is left behind.
 QStringList Entries(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-class TTextFileTest : public ::testing::Test {
+class TTextFileTest : public ::testing::Test
+{
 protected:
     QTemporaryDir m_dir;
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -61,7 +64,8 @@ protected:
 
 // --- round trips ---
 
-class TRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {
+class TRoundTrip : public ::testing::TestWithParam<TRoundTripCase>
+{
 protected:
     QTemporaryDir m_dir;
 };
@@ -74,8 +78,8 @@ TEST_P(TRoundTrip, LoadAndSaveGiveBackTheSameBytes)
 
     QByteArray utf8;
     TTextFormat format;
-    const TTextFileResult r = LoadTextFile(in, c.fallback, &format,
-                                           [&](const char *d, qsizetype n) { utf8.append(d, n); });
+    const TTextFileResult r = LoadTextFile(
+        in, c.fallback, &format, [&](const char *d, qsizetype n) { utf8.append(d, n); });
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(format.encoding, c.detected);
     EXPECT_EQ(format.bom, c.bom);
@@ -99,7 +103,7 @@ TEST_P(TRoundTrip, LoadAndSaveGiveBackTheSameBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TRoundTrip, ::testing::ValuesIn(keldo::test::RoundTripCases()),
-                         [](const auto &p) { return std::string(p.param.name); });
+    [](const auto &p) { return std::string(p.param.name); });
 
 // --- code pages ---
 
@@ -110,9 +114,8 @@ TEST(TCodePages, MatchTheSystemConverterAndFillUndefinedBytesWithC1)
     const struct {
         TTextEncoding encoding;
         const char *iconvName;
-    } pages[] = {{TTextEncoding::Windows1251, "CP1251"},
-                 {TTextEncoding::Windows1252, "CP1252"},
-                 {TTextEncoding::Latin1, "ISO-8859-1"}};
+    } pages[] = { { TTextEncoding::Windows1251, "CP1251" },
+        { TTextEncoding::Windows1252, "CP1252" }, { TTextEncoding::Latin1, "ISO-8859-1" } };
     for (const auto &page : pages) {
         iconv_t cd = iconv_open("UTF-32LE", page.iconvName);
         ASSERT_NE(cd, iconv_t(-1)) << page.iconvName;
@@ -145,8 +148,8 @@ TEST(TCodePages, MatchTheSystemConverterAndFillUndefinedBytesWithC1)
 
 TEST(TCodePages, EveryByteComesBackAndOtherCharactersAreRefused)
 {
-    for (TTextEncoding e : {TTextEncoding::Latin1, TTextEncoding::Windows1251,
-                            TTextEncoding::Windows1252}) {
+    for (TTextEncoding e :
+        { TTextEncoding::Latin1, TTextEncoding::Windows1251, TTextEncoding::Windows1252 }) {
         for (int b = 0; b < 256; ++b) {
             unsigned char back = 0;
             ASSERT_TRUE(CodePageByte(e, CodePageChar(e, static_cast<unsigned char>(b)), &back));
@@ -157,13 +160,13 @@ TEST(TCodePages, EveryByteComesBackAndOtherCharactersAreRefused)
         EXPECT_FALSE(CodePageByte(e, U'\u4E2D', &b));
     }
     unsigned char b = 0;
-    EXPECT_FALSE(CodePageByte(TTextEncoding::Latin1, U'\u20AC', &b));   // no euro in Latin-1
+    EXPECT_FALSE(CodePageByte(TTextEncoding::Latin1, U'\u20AC', &b)); // no euro in Latin-1
     EXPECT_TRUE(CodePageByte(TTextEncoding::Windows1252, U'\u20AC', &b));
     EXPECT_EQ(b, 0x80);
-    EXPECT_FALSE(CodePageByte(TTextEncoding::Windows1252, U'\u0416', &b));  // no Cyrillic
+    EXPECT_FALSE(CodePageByte(TTextEncoding::Windows1252, U'\u0416', &b)); // no Cyrillic
     EXPECT_TRUE(CodePageByte(TTextEncoding::Windows1251, U'\u0416', &b));
     EXPECT_EQ(b, 0xC6);
-    EXPECT_FALSE(CodePageByte(TTextEncoding::Windows1251, U'\u00E9', &b));  // no é in 1251
+    EXPECT_FALSE(CodePageByte(TTextEncoding::Windows1251, U'\u00E9', &b)); // no é in 1251
 }
 
 TEST_F(TTextFileTest, Windows1251TextReadsAsCyrillic)
@@ -181,7 +184,7 @@ TEST_F(TTextFileTest, Windows1251TextReadsAsCyrillic)
 
 TEST_F(TTextFileTest, ValidUtf8WinsOverTheCodePageSetting)
 {
-    WriteBytes(Path("u.txt"), "\xD0\x96\n");  // "Ж" in UTF-8, also two valid 1251 bytes
+    WriteBytes(Path("u.txt"), "\xD0\x96\n"); // "Ж" in UTF-8, also two valid 1251 bytes
     QString text;
     TTextFormat format;
     ASSERT_TRUE(ReadTextFile(Path("u.txt"), TTextEncoding::Windows1251, &text, &format).ok());
@@ -205,7 +208,9 @@ std::ostream &operator<<(std::ostream &os, const TUnencodableCase &c)
     return os << c.name;
 }
 
-class TUnencodable : public ::testing::TestWithParam<TUnencodableCase> {};
+class TUnencodable : public ::testing::TestWithParam<TUnencodableCase>
+{
+};
 
 TEST_P(TUnencodable, RefusesBeforeTheFileIsTouched)
 {
@@ -229,20 +234,18 @@ TEST_P(TUnencodable, RefusesBeforeTheFileIsTouched)
     EXPECT_TRUE(r.error.contains(EncodingName(c.encoding))) << r.error.toStdString();
     EXPECT_EQ(ReadBytes(name), old);
     EXPECT_EQ(Stat(name).st_ino, before.st_ino);
-    EXPECT_EQ(Entries(dir.path()), QStringList{"old.asm"});
+    EXPECT_EQ(Entries(dir.path()), QStringList { "old.asm" });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TUnencodable,
-    ::testing::Values(
-        TUnencodableCase{"CyrillicIn1252", TTextEncoding::Windows1252,
-                         QString::fromUtf8("line one\r\nab\tЖc\r\n"), U'\u0416', 2, 4},
-        TUnencodableCase{"EuroInLatin1", TTextEncoding::Latin1,
-                         QString::fromUtf8("a\nb\nc\n€"), U'\u20AC', 4, 1},
-        TUnencodableCase{"AccentIn1251", TTextEncoding::Windows1251,
-                         QString::fromUtf8("Жé"), U'\u00E9', 1, 2},
-        TUnencodableCase{"EmojiAfterCrLines", TTextEncoding::Windows1252,
-                         QString::fromUtf8("x\ry\r\n\xC3\xA9\xF0\x9F\x98\x80"), U'\U0001F600', 3, 2}),
+INSTANTIATE_TEST_SUITE_P(Texts, TUnencodable,
+    ::testing::Values(TUnencodableCase { "CyrillicIn1252", TTextEncoding::Windows1252,
+                          QString::fromUtf8("line one\r\nab\tЖc\r\n"), U'\u0416', 2, 4 },
+        TUnencodableCase { "EuroInLatin1", TTextEncoding::Latin1, QString::fromUtf8("a\nb\nc\n€"),
+            U'\u20AC', 4, 1 },
+        TUnencodableCase {
+            "AccentIn1251", TTextEncoding::Windows1251, QString::fromUtf8("Жé"), U'\u00E9', 1, 2 },
+        TUnencodableCase { "EmojiAfterCrLines", TTextEncoding::Windows1252,
+            QString::fromUtf8("x\ry\r\n\xC3\xA9\xF0\x9F\x98\x80"), U'\U0001F600', 3, 2 }),
     [](const auto &p) { return std::string(p.param.name); });
 
 // --- failed saves ---
@@ -258,18 +261,20 @@ TEST_F(TTextFileTest, FailedSavesReportCannotCreateFileAndChangeNothing)
         const char *why;
         QString name;
     } cases[] = {
-        {"directory does not exist", Path("missing/dir/new.asm")},
-        {"a directory in place of the file", Path("isadir.asm")},
+        { "directory does not exist", Path("missing/dir/new.asm") },
+        { "a directory in place of the file", Path("isadir.asm") },
         // Root may write anything; a file without write permission is still refused.
-        {"file without write permission", Path("readonly.asm")},
-        {"symbolic link into a missing directory", Path("dangling-dir-link")},
+        { "file without write permission", Path("readonly.asm") },
+        { "symbolic link into a missing directory", Path("dangling-dir-link") },
     };
-    ASSERT_EQ(::symlink("nowhere/x.asm", QFile::encodeName(Path("dangling-dir-link")).constData()), 0);
+    ASSERT_EQ(
+        ::symlink("nowhere/x.asm", QFile::encodeName(Path("dangling-dir-link")).constData()), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         const TTextFileResult r = SaveTextFile(c.name, QStringLiteral("new\n"), TTextFormat());
         EXPECT_EQ(r.kind, TTextFileResult::CreateFailed);
-        EXPECT_EQ(r.error, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(c.name));
+        EXPECT_EQ(
+            r.error, QStringLiteral("Cannot create file ") + QDir::toNativeSeparators(c.name));
         EXPECT_FALSE(r.detail.isEmpty());
     }
     EXPECT_EQ(ReadBytes(Path("readonly.asm")), QByteArray("keep me\n"));
@@ -283,10 +288,10 @@ TEST_F(TTextFileTest, FailedSavesReportCannotCreateFileAndChangeNothing)
 TEST_F(TTextFileTest, LoadFailuresReportCannotOpenFile)
 {
     QDir(m_dir.path()).mkdir("adir");
-    for (const QString &name : {Path("nofile.asm"), Path("adir")}) {
+    for (const QString &name : { Path("nofile.asm"), Path("adir") }) {
         bool called = false;
         const TTextFileResult r = LoadTextFile(name, TTextEncoding::Windows1252, nullptr,
-                                               [&](const char *, qsizetype) { called = true; });
+            [&](const char *, qsizetype) { called = true; });
         EXPECT_EQ(r.kind, TTextFileResult::OpenFailed);
         EXPECT_EQ(r.error, QStringLiteral("Cannot open file ") + QDir::toNativeSeparators(name));
         EXPECT_FALSE(called);
@@ -295,7 +300,8 @@ TEST_F(TTextFileTest, LoadFailuresReportCannotOpenFile)
 
 // A full disk, as far as a test can have one: a file size limit makes write() fail part
 // way through (EFBIG), which the save must survive like ENOSPC.
-class TFileSizeLimit {
+class TFileSizeLimit
+{
 public:
     explicit TFileSizeLimit(rlim_t bytes)
     {
@@ -313,7 +319,8 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    struct rlimit m_old {};
+    struct rlimit m_old {
+    };
     void (*m_oldHandler)(int) = nullptr;
     bool m_ok = false;
 };
@@ -324,15 +331,16 @@ TEST_F(TTextFileTest, WriteFailingHalfWayLeavesTheOldFileWhole)
     WriteBytes(Path("big.asm"), old);
     WriteBytes(Path("linked.asm"), old);
     ASSERT_EQ(::link(QFile::encodeName(Path("linked.asm")).constData(),
-                     QFile::encodeName(Path("other-name.asm")).constData()), 0);
+                  QFile::encodeName(Path("other-name.asm")).constData()),
+        0);
     const QStringList before = Entries(m_dir.path());
     const QByteArray large(256 * 1024, 'x');
     {
         TFileSizeLimit limit(64 * 1024);
         ASSERT_TRUE(limit.ok());
-        for (const QString &name : {Path("big.asm"), Path("linked.asm"), Path("new.asm")}) {
+        for (const QString &name : { Path("big.asm"), Path("linked.asm"), Path("new.asm") }) {
             SCOPED_TRACE(name.toStdString());
-            const TTextFileResult r = WriteFileAtomic(name, {QByteArrayView(large)});
+            const TTextFileResult r = WriteFileAtomic(name, { QByteArrayView(large) });
             EXPECT_EQ(r.kind, TTextFileResult::CreateFailed);
             EXPECT_TRUE(r.error.startsWith("Cannot create file "));
         }
@@ -340,7 +348,7 @@ TEST_F(TTextFileTest, WriteFailingHalfWayLeavesTheOldFileWhole)
     EXPECT_EQ(ReadBytes(Path("big.asm")), old);
     EXPECT_EQ(ReadBytes(Path("linked.asm")), old);
     EXPECT_EQ(ReadBytes(Path("other-name.asm")), old);
-    EXPECT_EQ(Entries(m_dir.path()), before);  // no temporary file left, no new file
+    EXPECT_EQ(Entries(m_dir.path()), before); // no temporary file left, no new file
 }
 
 // --- successful saves ---
@@ -358,7 +366,7 @@ TEST_F(TTextFileTest, SaveReplacesTheFileAtomically)
     // renamed over it, never written into it.
     EXPECT_NE(Stat(Path("a.asm")).st_ino, oldInode);
     EXPECT_EQ(reader.readAll(), QByteArray("old\n"));
-    EXPECT_EQ(Entries(m_dir.path()), QStringList{"a.asm"});
+    EXPECT_EQ(Entries(m_dir.path()), QStringList { "a.asm" });
 }
 
 TEST_F(TTextFileTest, SaveKeepsPermissionsOwnerAndGroup)
@@ -399,7 +407,8 @@ TEST_F(TTextFileTest, SaveWritesThroughSymbolicLinks)
     // A relative link, a link to that link, and a link to a file not there yet.
     ASSERT_EQ(::symlink("real/target.asm", QFile::encodeName(Path("link.asm")).constData()), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(Path("link.asm")).constData(),
-                        QFile::encodeName(Path("link2.asm")).constData()), 0);
+                  QFile::encodeName(Path("link2.asm")).constData()),
+        0);
     ASSERT_EQ(::symlink("real/later.asm", QFile::encodeName(Path("dangling.asm")).constData()), 0);
 
     ASSERT_TRUE(SaveTextFile(Path("link.asm"), QStringLiteral("one\n"), TTextFormat()).ok());
@@ -415,7 +424,7 @@ TEST_F(TTextFileTest, SaveWritesThroughSymbolicLinks)
     EXPECT_TRUE(QFileInfo(Path("dangling.asm")).isSymLink());
     EXPECT_EQ(ReadBytes(Path("real/later.asm")), QByteArray("three\n"));
 
-    EXPECT_EQ(Entries(Path("real")), (QStringList{"later.asm", "target.asm"}));
+    EXPECT_EQ(Entries(Path("real")), (QStringList { "later.asm", "target.asm" }));
 }
 
 TEST_F(TTextFileTest, SymbolicLinkLoopFails)
@@ -430,13 +439,14 @@ TEST_F(TTextFileTest, HardLinkedFileIsWrittenInPlace)
 {
     WriteBytes(Path("one.asm"), "the old text, longer than the new\n");
     ASSERT_EQ(::link(QFile::encodeName(Path("one.asm")).constData(),
-                     QFile::encodeName(Path("two.asm")).constData()), 0);
+                  QFile::encodeName(Path("two.asm")).constData()),
+        0);
     const struct stat before = Stat(Path("one.asm"));
     ::chmod(QFile::encodeName(Path("one.asm")).constData(), 0604);
 
     // Shorter, then longer than before: the in-place write truncates and extends.
-    for (const QByteArray &text : {QByteArray("short\n"), QByteArray(100000, 'y')}) {
-        ASSERT_TRUE(WriteFileAtomic(Path("one.asm"), {QByteArrayView(text)}).ok());
+    for (const QByteArray &text : { QByteArray("short\n"), QByteArray(100000, 'y') }) {
+        ASSERT_TRUE(WriteFileAtomic(Path("one.asm"), { QByteArrayView(text) }).ok());
         EXPECT_EQ(ReadBytes(Path("two.asm")), text);
         EXPECT_EQ(ReadBytes(Path("one.asm")), text);
         const struct stat after = Stat(Path("one.asm"));
@@ -444,7 +454,7 @@ TEST_F(TTextFileTest, HardLinkedFileIsWrittenInPlace)
         EXPECT_EQ(after.st_nlink, 2u);
         EXPECT_EQ(after.st_mode & 07777, 0604u);
     }
-    EXPECT_EQ(Entries(m_dir.path()), (QStringList{"one.asm", "two.asm"}));
+    EXPECT_EQ(Entries(m_dir.path()), (QStringList { "one.asm", "two.asm" }));
 }
 
 // --- another user's files (needs root to play that user) ---
@@ -469,22 +479,22 @@ TEST_F(TTextFileTest, AnotherUsersFilesKeepOwnerOrRefuse)
         GTEST_SKIP() << "needs root to act as another user";
     const QByteArray root = QFile::encodeName(m_dir.path());
     ASSERT_EQ(::chmod(root.constData(), 0755), 0);
-    QDir(m_dir.path()).mkdir("open");    // anyone may create files here
-    QDir(m_dir.path()).mkdir("closed");  // only root may
+    QDir(m_dir.path()).mkdir("open"); // anyone may create files here
+    QDir(m_dir.path()).mkdir("closed"); // only root may
     ::chmod(QFile::encodeName(Path("open")).constData(), 0777);
     ::chmod(QFile::encodeName(Path("closed")).constData(), 0755);
     const struct {
         const char *why;
         QString name;
-        mode_t mode;        // of the existing root-owned file; 0: no file
+        mode_t mode; // of the existing root-owned file; 0: no file
         bool saved;
     } cases[] = {
         // Replacing would make the file nobody's: rewritten in place instead.
-        {"writable file of another owner", Path("open/theirs.asm"), 0666, true},
+        { "writable file of another owner", Path("open/theirs.asm"), 0666, true },
         // No temporary file possible beside it: rewritten in place.
-        {"writable file in a closed directory", Path("closed/shared.asm"), 0666, true},
-        {"file without write permission for us", Path("closed/mine.asm"), 0644, false},
-        {"new file in a closed directory", Path("closed/new.asm"), 0, false},
+        { "writable file in a closed directory", Path("closed/shared.asm"), 0666, true },
+        { "file without write permission for us", Path("closed/mine.asm"), 0644, false },
+        { "new file in a closed directory", Path("closed/new.asm"), 0, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -495,7 +505,7 @@ TEST_F(TTextFileTest, AnotherUsersFilesKeepOwnerOrRefuse)
         }
         const struct stat before = Stat(c.name);
         const int rc = AsNobody([&] {
-            const TTextFileResult r = WriteFileAtomic(c.name, {QByteArrayView("new text\n")});
+            const TTextFileResult r = WriteFileAtomic(c.name, { QByteArrayView("new text\n") });
             return r.ok() ? 0 : (r.kind == TTextFileResult::CreateFailed ? 1 : 2);
         });
         ASSERT_EQ(rc, c.saved ? 0 : 1);
@@ -509,6 +519,6 @@ TEST_F(TTextFileTest, AnotherUsersFilesKeepOwnerOrRefuse)
             EXPECT_FALSE(QFileInfo::exists(c.name));
         }
     }
-    EXPECT_EQ(Entries(Path("open")), QStringList{"theirs.asm"});
-    EXPECT_EQ(Entries(Path("closed")), (QStringList{"mine.asm", "shared.asm"}));
+    EXPECT_EQ(Entries(Path("open")), QStringList { "theirs.asm" });
+    EXPECT_EQ(Entries(Path("closed")), (QStringList { "mine.asm", "shared.asm" }));
 }

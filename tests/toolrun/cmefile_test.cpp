@@ -1,14 +1,15 @@
 // Command files: which lines run and how a line falls into its seven fields.
 #include "tools/cmefile.h"
 
-#include <QTemporaryDir>
 #include "testutil.h"
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace keldo;
 
-namespace {
+namespace
+{
 
 struct CmeCase {
     const char *name;
@@ -18,9 +19,9 @@ struct CmeCase {
 };
 
 TCmeLine L(const char *a = "", const char *b = "", const char *c = "", const char *d = "",
-           const char *e = "", const char *f = "", const char *g = "")
+    const char *e = "", const char *f = "", const char *g = "")
 {
-    return TCmeLine{a, b, c, d, e, f, g};
+    return TCmeLine { a, b, c, d, e, f, g };
 }
 
 void PrintTo(const CmeCase &c, std::ostream *os)
@@ -28,7 +29,9 @@ void PrintTo(const CmeCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class CmeLineTable : public ::testing::TestWithParam<CmeCase> { };
+class CmeLineTable : public ::testing::TestWithParam<CmeCase>
+{
+};
 
 TEST_P(CmeLineTable, Parses)
 {
@@ -41,23 +44,24 @@ TEST_P(CmeLineTable, Parses)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CmeLineTable,
-    ::testing::Values(
-        CmeCase{"all_seven", "pre,prog,dir,par,fpre,filt,fpar",
-                true, L("pre", "prog", "dir", "par", "fpre", "filt", "fpar")},
-        CmeCase{"command_com_example", "command.com /c,asm51,c:\\p,main.a51 > out.txt,,,", true, L("command.com /c", "asm51", "c:\\p", "main.a51 > out.txt", "", "", "")},
-        CmeCase{"spaces_kept", " sh -c , prog ,d", true, L(" sh -c ", " prog ", "d")},
-        CmeCase{"no_comma_is_prefix", "make all", true, L("make all")},
-        CmeCase{"missing_fields_empty", "a,b", true, L("a", "b")},
-        CmeCase{"comment_after_last_field", "a,b,c,d,e,f,g;comment, more", true, L("a", "b", "c", "d", "e", "f", "g")},
-        CmeCase{"semicolon_in_early_field_kept", "a;x,b,c,d;y,e,f,g", true, L("a;x", "b", "c", "d;y", "e", "f", "g")},
-        CmeCase{"last_field_takes_commas", "a,b,c,d,e,f,g,h", true, L("a", "b", "c", "d", "e", "f", "g,h")},
-        CmeCase{"semicolon_comment", "; asm51,x", false, L()},
-        CmeCase{"hash_comment", "#asm51,x", false, L()},
-        CmeCase{"empty", "", false, L()},
-        CmeCase{"blank", "   \t", false, L()},
-        CmeCase{"indented_hash_runs", " #x", true, L(" #x")}));
+INSTANTIATE_TEST_SUITE_P(Lines, CmeLineTable,
+    ::testing::Values(CmeCase { "all_seven", "pre,prog,dir,par,fpre,filt,fpar", true,
+                          L("pre", "prog", "dir", "par", "fpre", "filt", "fpar") },
+        CmeCase { "command_com_example", "command.com /c,asm51,c:\\p,main.a51 > out.txt,,,", true,
+            L("command.com /c", "asm51", "c:\\p", "main.a51 > out.txt", "", "", "") },
+        CmeCase { "spaces_kept", " sh -c , prog ,d", true, L(" sh -c ", " prog ", "d") },
+        CmeCase { "no_comma_is_prefix", "make all", true, L("make all") },
+        CmeCase { "missing_fields_empty", "a,b", true, L("a", "b") },
+        CmeCase { "comment_after_last_field", "a,b,c,d,e,f,g;comment, more", true,
+            L("a", "b", "c", "d", "e", "f", "g") },
+        CmeCase { "semicolon_in_early_field_kept", "a;x,b,c,d;y,e,f,g", true,
+            L("a;x", "b", "c", "d;y", "e", "f", "g") },
+        CmeCase { "last_field_takes_commas", "a,b,c,d,e,f,g,h", true,
+            L("a", "b", "c", "d", "e", "f", "g,h") },
+        CmeCase { "semicolon_comment", "; asm51,x", false, L() },
+        CmeCase { "hash_comment", "#asm51,x", false, L() }, CmeCase { "empty", "", false, L() },
+        CmeCase { "blank", "   \t", false, L() },
+        CmeCase { "indented_hash_runs", " #x", true, L(" #x") }));
 
 TEST(CmeFile, ReadsLinesOfAnyEnding)
 {
@@ -74,7 +78,7 @@ TEST(CmeFile, ReadsLinesOfAnyEnding)
     ASSERT_EQ(cme.lines.size(), 3);
     EXPECT_EQ(cme.lines[0].program, "true");
     EXPECT_EQ(cme.lines[1].program, "false");
-    EXPECT_EQ(cme.lines[2].prefix, QString(QChar(0xE9)));   // not UTF-8: Windows-1252
+    EXPECT_EQ(cme.lines[2].prefix, QString(QChar(0xE9))); // not UTF-8: Windows-1252
 }
 
 TEST(CmeFile, MissingFileIsAnError)

@@ -16,7 +16,8 @@ inline void PrintTo(const QString &s, std::ostream *os)
     *os << '"' << s.toStdString() << '"';
 }
 
-namespace keldo::test {
+namespace keldo::test
+{
 
 // Processes events until pred() holds or ms have passed; returns pred().
 inline bool WaitUntil(const std::function<bool()> &pred, int ms = 10000)
@@ -50,7 +51,7 @@ inline TDump ReadDump(const QString &file)
     QList<QByteArray> parts = f.readAll().split('\0');
     if (parts.isEmpty())
         return d;
-    parts.removeLast();   // after the last NUL
+    parts.removeLast(); // after the last NUL
     if (parts.isEmpty())
         return d;
     d.ok = true;

@@ -12,9 +12,11 @@
 using namespace keldo;
 using namespace keldo::test;
 
-namespace {
+namespace
+{
 
-class ToolRunTest : public ::testing::Test {
+class ToolRunTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -32,19 +34,18 @@ protected:
         f.write(text);
     }
     TToolRunResult Run(TToolRun &run, const QString &prefix, const QString &program,
-                       const QString &params, const QString &workDir = {},
-                       const QString &filterPrefix = {}, const QString &filter = {},
-                       const QString &filterParam = {})
+        const QString &params, const QString &workDir = {}, const QString &filterPrefix = {},
+        const QString &filter = {}, const QString &filterParam = {})
     {
-        return run.RunTool(m_ctx, prefix, program, workDir, params, filterPrefix, filter,
-                           filterParam);
+        return run.RunTool(
+            m_ctx, prefix, program, workDir, params, filterPrefix, filter, filterParam);
     }
 
     QTemporaryDir m_dir;
     TMacroContext m_ctx;
 };
 
-const QStringList kHostile{
+const QStringList kHostile {
     "plain.a51",
     "with space.a51",
     "q\"uo\"te.a51",
@@ -71,18 +72,20 @@ TEST_F(ToolRunTest, HostileNamesStayOneArgument)
         QFile::remove(out);
         TToolRun run;
         const TToolRunResult r = Run(run, QString(), ArgvDump(),
-                                     out + " $EDFILE -o$EDFILW.lst \"$EDFILE\" \"x $EDFILE\"", m_dir.path());
+            out + " $EDFILE -o$EDFILW.lst \"$EDFILE\" \"x $EDFILE\"", m_dir.path());
         ASSERT_TRUE(r.ok);
         const TDump d = ReadDump(out);
         ASSERT_TRUE(d.ok);
         const QString file = m_ctx.editedFile;
         const QString stem = file.left(file.lastIndexOf('.'));
-        EXPECT_EQ(d.args, (QStringList{file, "-o" + stem + ".lst", file, "x " + file}));
+        EXPECT_EQ(d.args, (QStringList { file, "-o" + stem + ".lst", file, "x " + file }));
         EXPECT_FALSE(QFile::exists(Path("MARK")));
     }
 }
 
-class ShellRun : public ToolRunTest, public ::testing::WithParamInterface<const char *> { };
+class ShellRun : public ToolRunTest, public ::testing::WithParamInterface<const char *>
+{
+};
 
 // A shell named in the prefix gets the rest as its script; a name in it is a parameter
 // of the script, never code, in every quoting context.
@@ -90,22 +93,22 @@ TEST_P(ShellRun, NamesAreNeverCode)
 {
     for (const QString &name : kHostile) {
         if (name.contains('\n'))
-            continue;   // $(...) drops trailing newlines; covered by the argv test above
+            continue; // $(...) drops trailing newlines; covered by the argv test above
         SCOPED_TRACE(name.toStdString());
         m_ctx.editedFile = m_dir.path() + "/" + name;
         const QString out = Path("argv");
         QFile::remove(out);
         TToolRun run;
-        const TToolRunResult r = Run(
-            run, QString::fromUtf8(GetParam()) + " -c", ArgvDump(),
-            out + " $EDFILE \"$EDFILE\" 'in $EDFILE' \"$(printf %s $EDFILE)\" "
+        const TToolRunResult r = Run(run, QString::fromUtf8(GetParam()) + " -c", ArgvDump(),
+            out
+                + " $EDFILE \"$EDFILE\" 'in $EDFILE' \"$(printf %s $EDFILE)\" "
                   "\"`printf %s $EDFILE`\" > /dev/null; cd $PROJDIR",
             m_dir.path());
         ASSERT_TRUE(r.ok);
         const TDump d = ReadDump(out);
         ASSERT_TRUE(d.ok);
         const QString file = m_ctx.editedFile;
-        EXPECT_EQ(d.args, (QStringList{file, file, "in " + file, file, file}));
+        EXPECT_EQ(d.args, (QStringList { file, file, "in " + file, file, file }));
         EXPECT_FALSE(QFile::exists(Path("MARK")));
     }
 }
@@ -121,9 +124,9 @@ TEST_F(ToolRunTest, RunsInTheToolsWorkingDirectoryWithCaseKept)
     ASSERT_TRUE(Run(run, {}, ArgvDump(), out + " MixedCase -Flag", "  $PROJDIR/Build Dir  ").ok);
     const TDump d = ReadDump(out);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(QFileInfo(d.cwd).canonicalFilePath(),
-              QFileInfo(Path("Build Dir")).canonicalFilePath());
-    EXPECT_EQ(d.args, (QStringList{"MixedCase", "-Flag"}));
+    EXPECT_EQ(
+        QFileInfo(d.cwd).canonicalFilePath(), QFileInfo(Path("Build Dir")).canonicalFilePath());
+    EXPECT_EQ(d.args, (QStringList { "MixedCase", "-Flag" }));
 }
 
 struct FailCase {
@@ -134,7 +137,9 @@ struct FailCase {
     const char *expected;
 };
 
-class StartFailures : public ToolRunTest, public ::testing::WithParamInterface<FailCase> { };
+class StartFailures : public ToolRunTest, public ::testing::WithParamInterface<FailCase>
+{
+};
 
 TEST_P(StartFailures, GiveTheirText)
 {
@@ -146,30 +151,30 @@ TEST_P(StartFailures, GiveTheirText)
     const TToolRunResult r = Run(run, {}, c.program, {}, c.workDir, {}, c.filter, {});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error);
-    EXPECT_EQ(r.messages, QStringList{c.expected});
-    EXPECT_EQ(shown, QStringList{c.expected});
+    EXPECT_EQ(r.messages, QStringList { c.expected });
+    EXPECT_EQ(shown, QStringList { c.expected });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, StartFailures,
-    ::testing::Values(FailCase{"tool_missing", "/nonexistent/asm51", "", "", "Tool Execute failed."},
-                      FailCase{"empty_command", "", "", "", "Tool Execute failed."},
-                      FailCase{"workdir_missing", "/bin/true", "/nonexistent/dir", "",
-                               "Tool Execute failed."},
-                      FailCase{"filter_missing", "/bin/true", "", "/nonexistent/listconv",
-                               "Filter Execute failed."}));
+INSTANTIATE_TEST_SUITE_P(Run, StartFailures,
+    ::testing::Values(
+        FailCase { "tool_missing", "/nonexistent/asm51", "", "", "Tool Execute failed." },
+        FailCase { "empty_command", "", "", "", "Tool Execute failed." },
+        FailCase { "workdir_missing", "/bin/true", "/nonexistent/dir", "", "Tool Execute failed." },
+        FailCase { "filter_missing", "/bin/true", "", "/nonexistent/listconv",
+            "Filter Execute failed." }));
 
 TEST_F(ToolRunTest, FilterProgramRunsInTheEditorsDirectoryWithExpandedParameters)
 {
     TToolRun run;
     const QString out = Path("argv");
-    const TToolRunResult r =
-        Run(run, {}, "/bin/true", {}, m_dir.path(), {}, ArgvDump(), out + " $PROJFILW.lst #WINMAX");
+    const TToolRunResult r = Run(
+        run, {}, "/bin/true", {}, m_dir.path(), {}, ArgvDump(), out + " $PROJFILW.lst #WINMAX");
     ASSERT_TRUE(r.ok);
     const TDump d = ReadDump(out);
     ASSERT_TRUE(d.ok);
-    EXPECT_EQ(QFileInfo(d.cwd).canonicalFilePath(), QFileInfo(QDir::currentPath()).canonicalFilePath());
-    EXPECT_EQ(d.args, QStringList{Path("blinky.lst")});
+    EXPECT_EQ(
+        QFileInfo(d.cwd).canonicalFilePath(), QFileInfo(QDir::currentPath()).canonicalFilePath());
+    EXPECT_EQ(d.args, QStringList { Path("blinky.lst") });
 }
 
 TEST_F(ToolRunTest, FilterScriptGetsExpandedInputAndDirectory)
@@ -178,21 +183,21 @@ TEST_F(ToolRunTest, FilterScriptGetsExpandedInputAndDirectory)
     TToolRunHooks hooks;
     hooks.runFilterScript = [&](const QString &s, const QString &in, const QString &dir) {
         calls << s << in << dir;
-        return TFilterScriptResult{};
+        return TFilterScriptResult {};
     };
     TToolRun run(hooks);
-    const TToolRunResult r =
-        Run(run, {}, "/bin/true", {}, " $PROJDIR ", {}, "A51.msf", "$PROJFILW.LST ");
+    const TToolRunResult r
+        = Run(run, {}, "/bin/true", {}, " $PROJDIR ", {}, "A51.msf", "$PROJFILW.LST ");
     EXPECT_TRUE(r.ok);
     // Not expanded for a script: the filter's name; not trimmed: the input name.
-    EXPECT_EQ(calls, (QStringList{"A51.msf", Path("blinky") + ".LST ", m_ctx.projtpath}));
+    EXPECT_EQ(calls, (QStringList { "A51.msf", Path("blinky") + ".LST ", m_ctx.projtpath }));
 }
 
 TEST_F(ToolRunTest, FilterScriptErrorEndsTheRunByAnError)
 {
     TToolRunHooks hooks;
     hooks.runFilterScript = [](const QString &, const QString &, const QString &) {
-        return TFilterScriptResult{false, "Script error"};
+        return TFilterScriptResult { false, "Script error" };
     };
     TToolRun run(hooks);
     const TToolRunResult r = Run(run, {}, "/bin/true", {}, {}, {}, "x.MSF", "out.txt");
@@ -214,7 +219,7 @@ TEST_F(ToolRunTest, QuestionAnswerGoesWhereTheMarkStood)
     const QString out = Path("argv");
     ASSERT_TRUE(Run(run, {}, ArgvDump(), out + " first $? last").ok);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(ReadDump(out).args, (QStringList{"first", "-v", "two words", "last"}));
+    EXPECT_EQ(ReadDump(out).args, (QStringList { "first", "-v", "two words", "last" }));
 }
 
 TEST_F(ToolRunTest, QuestionCancelStartsNothing)
@@ -257,7 +262,7 @@ TEST_F(ToolRunTest, ToolCommandOrder)
     });
     const TToolCommandOutcome o = run.RunToolNumber(tools, 1, m_ctx);
     EXPECT_FALSE(o.ignored);
-    EXPECT_EQ(log, (QStringList{"saveAll", "saveCurrent", "Tool 1", "lock wait=1 lock=0"}));
+    EXPECT_EQ(log, (QStringList { "saveAll", "saveCurrent", "Tool 1", "lock wait=1 lock=0" }));
     EXPECT_TRUE(markWhileRunning);
     EXPECT_FALSE(tools[1].Running);
     EXPECT_FALSE(QFile::exists(Path("seen")));
@@ -277,7 +282,7 @@ TEST_F(ToolRunTest, ToolCommandOutcomes)
     TToolRunHooks hooks;
     hooks.askParameter = [](QString *) { return false; };
     hooks.runFilterScript = [](const QString &, const QString &, const QString &) {
-        return TFilterScriptResult{false, "bad"};
+        return TFilterScriptResult { false, "bad" };
     };
     TToolRun run(hooks);
 
@@ -319,8 +324,8 @@ TEST_F(ToolRunTest, NestedRun)
             EXPECT_NE(outer.ProcessId(), 0) << "outer ended before the inner run returned";
         });
     });
-    const TToolRunResult r =
-        Run(outer, "sh -c", "i=0; while [ ! -e $PROJDIR/flag ] && [ $i -lt 400 ];",
+    const TToolRunResult r
+        = Run(outer, "sh -c", "i=0; while [ ! -e $PROJDIR/flag ] && [ $i -lt 400 ];",
             "do sleep 0.05; i=$((i+1)); done; touch $PROJDIR/outer");
     EXPECT_TRUE(r.ok);
     EXPECT_GT(outerPid, 0);
@@ -347,8 +352,8 @@ TEST_F(ToolRunTest, StopEndsTheGroupAndTheRun)
         poll->start(10);
     });
     // After the stop nothing else of the run may start: neither the filter nor a line.
-    const TToolRunResult r =
-        Run(run, "sh -c", "sleep 1000 & sleep 1000", "", {}, {}, "/bin/sh -c", "touch $PROJDIR/filter");
+    const TToolRunResult r = Run(
+        run, "sh -c", "sleep 1000 & sleep 1000", "", {}, {}, "/bin/sh -c", "touch $PROJDIR/filter");
     EXPECT_TRUE(r.stopped);
     EXPECT_FALSE(r.ok);
     ASSERT_GT(group, 1);
@@ -360,32 +365,36 @@ TEST_F(ToolRunTest, CommandFileRunsItsLinesThenTheFilter)
 {
     const QString dump = ArgvDump();
     Write("BUILD.CME",
-          ("; build\n"
-           "#" + dump + ",never\n"
-           "\n"
-           "  \n"
-           "," + dump + "," + m_dir.path() + ",$PROJDIR/one $EDFILE,,,\n"
-           ",/nonexistent/tool,,,,,\n"
-           "sh -c,touch $PROJDIR/two,,,,,;comment\n"
-           ",/bin/true,,,,x.msf,$PROJDIRline.txt;comment\n").toUtf8());
+        ("; build\n"
+         "#" + dump
+            + ",never\n"
+              "\n"
+              "  \n"
+              ","
+            + dump + "," + m_dir.path()
+            + ",$PROJDIR/one $EDFILE,,,\n"
+              ",/nonexistent/tool,,,,,\n"
+              "sh -c,touch $PROJDIR/two,,,,,;comment\n"
+              ",/bin/true,,,,x.msf,$PROJDIRline.txt;comment\n")
+            .toUtf8());
     QStringList shown;
     QStringList filters;
     TToolRunHooks hooks;
     hooks.showMessage = [&](const QString &t) { shown << t; };
     hooks.runFilterScript = [&](const QString &s, const QString &in, const QString &) {
         filters << s + " " + in;
-        return TFilterScriptResult{};
+        return TFilterScriptResult {};
     };
     TToolRun run(hooks);
     // Prefix and Params of the tool are not used for a command file.
-    const TToolRunResult r = Run(run, "never", Path("build.cme"), "never", "$PROJDIR", {},
-                                 "final.MSF", "$PROJFILW.out");
+    const TToolRunResult r = Run(
+        run, "never", Path("build.cme"), "never", "$PROJDIR", {}, "final.MSF", "$PROJFILW.out");
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(shown, QStringList{"Tool Execute failed."});
-    EXPECT_EQ(ReadDump(Path("one")).args, QStringList{m_ctx.editedFile});
+    EXPECT_EQ(shown, QStringList { "Tool Execute failed." });
+    EXPECT_EQ(ReadDump(Path("one")).args, QStringList { m_ctx.editedFile });
     EXPECT_TRUE(QFile::exists(Path("two")));
-    EXPECT_EQ(filters, (QStringList{"x.msf " + Path("line.txt"),
-                                    "final.MSF " + Path("blinky.out")}));
+    EXPECT_EQ(
+        filters, (QStringList { "x.msf " + Path("line.txt"), "final.MSF " + Path("blinky.out") }));
 }
 
 TEST_F(ToolRunTest, CommandFileFinalFilterProgram)
@@ -394,19 +403,19 @@ TEST_F(ToolRunTest, CommandFileFinalFilterProgram)
     TToolRun run;
     const QString out = Path("argv");
     // The filter prefix's first word is the program; its rest, filter and parameters follow.
-    TToolRunResult r = Run(run, {}, Path("a.cme"), {}, m_dir.path(), ArgvDump() + " " + out,
-                           "-f", "$PROJFILE");
+    TToolRunResult r
+        = Run(run, {}, Path("a.cme"), {}, m_dir.path(), ArgvDump() + " " + out, "-f", "$PROJFILE");
     EXPECT_TRUE(r.ok);
     const TDump d = ReadDump(out);
     EXPECT_EQ(QFileInfo(d.cwd).canonicalFilePath(), QFileInfo(m_dir.path()).canonicalFilePath());
-    EXPECT_EQ(d.args, (QStringList{"-f", Path("blinky.a51")}));
+    EXPECT_EQ(d.args, (QStringList { "-f", Path("blinky.a51") }));
 
     // A filter that dies reads as a negative exit code: failed.
     r = Run(run, {}, Path("a.cme"), {}, {}, {}, "/bin/sh", "-c kill -9 $$");
     EXPECT_FALSE(r.ok);
     r = Run(run, {}, Path("a.cme"), {}, {}, {}, "/nonexistent/filter", "");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages, QStringList{"Filter Execute failed."});
+    EXPECT_EQ(r.messages, QStringList { "Filter Execute failed." });
     // No filter at all: success.
     EXPECT_TRUE(Run(run, {}, Path("a.cme"), {}, {}, {}, {}, {}).ok);
 }

@@ -18,26 +18,28 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace keldo {
+namespace keldo
+{
 
-namespace {
+namespace
+{
 
-const char *const kReference[] = {
-    "      Functions :", " +,  -", "$Copy(src,#n,#m)", "$Copy2Symb(src,sym)",
-    "$CopyASymb(scr,sym)", "$Pos(substr,str)", "$Length(str)", "$Delete(str,#n,#m)",
-    "$DelRSpace(str)", "$ConCat(s1,s2..s10)", "$AddSpace(str,#n)",
-    "$Insert(substr, str, #n)", "  Condition :", "IF ...", "- - -", "ELSE", "- - -", "ENDIF"};
+    const char *const kReference[] = { "      Functions :", " +,  -", "$Copy(src,#n,#m)",
+        "$Copy2Symb(src,sym)", "$CopyASymb(scr,sym)", "$Pos(substr,str)", "$Length(str)",
+        "$Delete(str,#n,#m)", "$DelRSpace(str)", "$ConCat(s1,s2..s10)", "$AddSpace(str,#n)",
+        "$Insert(substr, str, #n)", "  Condition :", "IF ...", "- - -", "ELSE", "- - -", "ENDIF" };
 
-constexpr int kMaxTestLine = 255;
+    constexpr int kMaxTestLine = 255;
 
 } // namespace
 
-TFILTER_TST::TFILTER_TST(QWidget *parent) : QDialog(parent)
+TFILTER_TST::TFILTER_TST(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName("FILTER_TST");
     setWindowTitle("Text Convertor");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     setProperty("helpContext", kHelpContext);
 
     auto named = [](QWidget *w, const char *name) {
@@ -51,7 +53,7 @@ TFILTER_TST::TFILTER_TST(QWidget *parent) : QDialog(parent)
     Label3 = static_cast<QLabel *>(named(
         new QLabel("Example:     Error[122]  *  D:\\MY_PIC\\TMP03\\PH_MAT.ASM  * Line: 114,0  "
                    ": Illegal opcode (ACCbLO)\n(space arround * - required ! )",
-                   this),
+            this),
         "Label3"));
     Label3->setTextFormat(Qt::PlainText);
     Label2 = static_cast<QLabel *>(named(new QLabel("Dest. :", this), "Label2"));
@@ -81,15 +83,14 @@ TFILTER_TST::TFILTER_TST(QWidget *parent) : QDialog(parent)
     for (const char *line : kReference)
         ref << QString::fromLatin1(line);
     Memo2->setPlainText(ref.join(u'\n'));
-    Memo2->setFixedWidth(Memo2->fontMetrics().horizontalAdvance("$Insert(substr, str, #n)")
-                         + 40);
+    Memo2->setFixedWidth(Memo2->fontMetrics().horizontalAdvance("$Insert(substr, str, #n)") + 40);
 
     TstButton1 = static_cast<QPushButton *>(named(new QPushButton("&Test", this), "TstButton1"));
     ClButton4 = static_cast<QPushButton *>(named(new QPushButton("&Clear", this), "ClButton4"));
     SButton3 = static_cast<QPushButton *>(named(new QPushButton("&Save", this), "SButton3"));
     ExButton2 = static_cast<QPushButton *>(named(new QPushButton("E&xit", this), "ExButton2"));
     Button1 = static_cast<QPushButton *>(named(new QPushButton("&Help", this), "Button1"));
-    for (QPushButton *b : {TstButton1, ClButton4, SButton3, ExButton2, Button1})
+    for (QPushButton *b : { TstButton1, ClButton4, SButton3, ExButton2, Button1 })
         b->setAutoDefault(false);
 
     auto *top = new QGridLayout;
@@ -104,7 +105,7 @@ TFILTER_TST::TFILTER_TST(QWidget *parent) : QDialog(parent)
     middle->addWidget(Memo2);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {TstButton1, ClButton4, SButton3, ExButton2, Button1})
+    for (QPushButton *b : { TstButton1, ClButton4, SButton3, ExButton2, Button1 })
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -141,7 +142,10 @@ void TFILTER_TST::LoadScriptFile(const QString &fileName)
     SetScript(fileName, lines);
 }
 
-QString TFILTER_TST::ScriptFileName() const { return GB->title(); }
+QString TFILTER_TST::ScriptFileName() const
+{
+    return GB->title();
+}
 
 QStringList TFILTER_TST::ScriptLines() const
 {
@@ -191,8 +195,14 @@ void TFILTER_TST::ExButton2Click()
     QDialog::reject();
 }
 
-void TFILTER_TST::Button1Click() { emit helpRequested(kHelpContext); }
+void TFILTER_TST::Button1Click()
+{
+    emit helpRequested(kHelpContext);
+}
 
-void TFILTER_TST::reject() { ExButton2Click(); }
+void TFILTER_TST::reject()
+{
+    ExButton2Click();
+}
 
 } // namespace keldo

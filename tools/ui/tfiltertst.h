@@ -9,9 +9,11 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace keldo {
+namespace keldo
+{
 
-class TFILTER_TST : public QDialog {
+class TFILTER_TST : public QDialog
+{
     Q_OBJECT
 public:
     static constexpr int kHelpContext = 10000;
