@@ -9,6 +9,9 @@ jobs="$(nproc)"
 "$here/setup.sh" "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELDO_BENCH=OFF
 "$here/setup.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKELDO_SANITIZE=ON -DKELDO_BENCH=OFF
 
+echo "== format"
+"$here/check-format.sh"
+
 # GUI tests run on Qt's offscreen platform; no display is needed.
 export QT_QPA_PLATFORM=offscreen
 unset DISPLAY

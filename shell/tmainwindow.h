@@ -109,9 +109,11 @@ public:
     TFindReplace *FindReplace() const { return m_findReplace; }
     QListWidget *MessBox() const { return m_messBox; }
 
-    // ---- Tools and the message tray (tmainwindow_tools.cpp) ----
+    // ---- Tools (tmainwindow_tools.cpp) ----
     void RunToolCommandUi(int n); // T11Click's work
     void StopTool(); // ends the running tool's process group
+
+    // ---- The message tray (tmainwindow_tray.cpp) ----
     int LoadMessagesUi(); // LoadMessages into the tray, then MarkMessageLines
     void MarkMessageLines();
     void MessBoxDblClick(); // the jump, also Enter and "Goto..."
@@ -227,6 +229,16 @@ public:
         return n == 1 ? m_sb1 : n == 2 ? m_sb2 : n == 3 ? m_sb3 : nullptr;
     }
 
+    // ---- Find in files (tmainwindow_grep.cpp) ----
+
+    // ---- Configuration commands and dialogs (tmainwindow_setup.cpp) ----
+
+    // ---- Help, fly help and plug-ins (tmainwindow_help.cpp) ----
+
+    // ---- Project manager, archives, creation and notes (tmainwindow_manager.cpp) ----
+
+    // ---- Printing, export, small windows and Extract Macros (tmainwindow_print.cpp) ----
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -323,6 +335,16 @@ private:
     bool m_quitting = false;
     TTextEncoding m_codePage = TTextEncoding::Windows1252;
     bool m_mp1Visible = true, m_mp1Floatable = false, m_mp2Visible = false, m_mp3Visible = false;
+
+    // Find in files.
+
+    // Configuration commands and dialogs.
+
+    // Help, fly help and plug-ins.
+
+    // Project manager, archives, creation and notes.
+
+    // Printing, export, small windows and Extract Macros.
 };
 
 } // namespace keldo

@@ -374,7 +374,7 @@ TEST_F(PanelStrip, TabsLeanLeftInTheHitTest)
         { 100, top - 1, -1 },
         { s, top + 15, -1 },
         { 5, top, mainIx },
-        { 5, top - 1, strip->Panels().indexOf(plugPage) },
+        { 5, top - 1, int(strip->Panels().indexOf(plugPage)) },
     };
     for (const Probe &p : probes)
         EXPECT_EQ(strip->HitTest(p.x, p.y, false), p.expected) << p.x << "," << p.y;

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProfileRead,
         ReadCase { "utf8", "[S]\r\nK=\xc3\xa4\r\n", "S", "K", "", QString::fromUtf8("\xc3\xa4") },
         ReadCase {
             "latin1Fallback", "[S]\r\nK=\xe4\r\n", "S", "K", "", QString::fromUtf8("\xc3\xa4") }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST(ProfileInteger, DecimalHexAndRubbish)
 {

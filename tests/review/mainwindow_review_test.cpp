@@ -214,8 +214,9 @@ namespace
             WriteFile(proj + "blinky.asm", "start: nop\n");
             WriteFile(proj + "delay.asm", "delay: ret\n");
             Start({ proj + "blinky.pro" });
-            if (windows > 1)
+            if (windows > 1) {
                 EXPECT_TRUE(win->OpenEditWindow(proj + "delay.asm"));
+            }
             EXPECT_EQ(win->EditWindows().size(), windows);
             EXPECT_FALSE(TProfileFile(proj + "blinky.pro").SectionExists("LASTFILES"));
             EXPECT_TRUE(win->close());

@@ -36,4 +36,4 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLine,
         CmdCase { "fileThenOption", { "file.pro", "-l" }, "file.pro", QChar('L') },
         CmdCase { "fileThenNoOption", { "file", "x" }, "file.PRO", QChar() },
         CmdCase { "thirdIgnored", { "a", "-q", "-l" }, "a.PRO", QChar('Q') }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SyntaxOfFile,
             "z.k", 0 },
         SyntaxCase { "blanksTrimmed", { "  *.ASM ; *.INC  ", "", "" }, "z.inc", 1 },
         SyntaxCase { "nothing", { "*.ASM", "*.C", "*.H" }, "notes.txt", 0 }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(Documents, SaveAsOffersUntitledWithTheDefaultExtension)
 {

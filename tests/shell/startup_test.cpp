@@ -126,8 +126,9 @@ TEST_P(LastWork, CommandLineAndQuestion)
         expected = proj + "blinky.pro";
     EXPECT_EQ(loads, expected.isEmpty() ? QStringList() : QStringList { expected });
     EXPECT_EQ(dialogs.asked.size(), c.answer != mbNone ? 1u : 0u);
-    if (c.answer == mbNo)
+    if (c.answer == mbNo) {
         EXPECT_TRUE(G().projtpath.isEmpty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LastWork,
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Table, LastWork,
         LastWorkCase { "projectWins", { "file", "-L" }, true, true, mbNone, "file" },
         LastWorkCase { "missingProjectThenL", { "file", "-L" }, false, true, mbNone, "last" },
         LastWorkCase { "missingProjectAsks", { "file" }, false, true, mbYes, "last" }),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(Startup, MissingLastConfigFallsBackAndIsWrittenBack)
 {
