@@ -1,5 +1,6 @@
 // keldo entry point: paths, the program's home, the main window, the message loop.
 #include "shell/core/globals.h"
+#include "shell/core/usage.h"
 #include "shell/tmainwindow.h"
 
 #include <QApplication>
@@ -7,9 +8,25 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
+    // --help and --version answer on a terminal without a display.
+    QStringList plain;
+    for (int i = 1; i < argc; ++i)
+        plain << QString::fromLocal8Bit(argv[i]);
+    if (const auto text = keldo::InfoOptionText(plain)) {
+        std::fputs(text->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(keldo);
+    QIcon icon(QStringLiteral(":/icons/keldo.svg"));
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/keldo-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
     QApplication::setApplicationName(QStringLiteral("KELDO"));
     QApplication::setApplicationDisplayName(QStringLiteral("KELDO"));
     QApplication::setApplicationVersion(QStringLiteral(KELDO_VERSION));
