@@ -159,6 +159,11 @@ public:
     // Saves one window as Save does (Save As for an untitled one); false when not saved.
     bool SaveWindowAsCommand(TEditWindow *w);
     bool SaveAsWindow(TEditWindow *w); // Save As of one window; false when not saved
+    // Saves a named window for Save, Save All and auto-save: a window that is not
+    // modified writes nothing; a file changed on disk since it was read is overwritten
+    // only when the user says so (auto-save leaves it alone).
+    enum class TSaveOutcome { Saved, Skipped, Failed };
+    TSaveOutcome SaveNamedWindow(TEditWindow *w, bool automatic);
 
     TEditWindow *ActiveEditWindow() const;
     QList<TEditWindow *> EditWindows() const; // in the MDI area's child order

@@ -236,15 +236,44 @@ bool TMainWindow::SaveWindowAsCommand(TEditWindow *w)
         return false;
     if (w->DocName().isEmpty())
         return SaveAsWindow(w);
+    return SaveNamedWindow(w, false) == TSaveOutcome::Saved;
+}
+
+TMainWindow::TSaveOutcome TMainWindow::SaveNamedWindow(TEditWindow *w, bool automatic)
+{
+    // The editor's copy of an unmodified window is the file as it was read: writing it
+    // would undo what another program has written there since. A name that is not on
+    // disk yet is a new file, which the first save creates.
+    if (!w->SM()->Modified() && QFileInfo(w->FileName()).isFile()) {
+        ApplySyntax(w);
+        w->SaveWindowState(WinStateFile());
+        return TSaveOutcome::Saved;
+    }
+    if (w->ChangedOnDisk()) {
+        if (automatic) {
+            if (!w->AutoSaveRefusedNow())
+                ShowStatus(w->DocName() + QStringLiteral(" was changed on disk: not auto-saved"));
+            w->NoteAutoSaveRefused();
+            return TSaveOutcome::Skipped;
+        }
+        const QString q = QStringLiteral("File: ") + w->DocName()
+            + QStringLiteral(" was changed on disk since it was read. Overwrite it?");
+        if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) != mbYes)
+            return TSaveOutcome::Skipped;
+    }
     ShowStatus(QStringLiteral("Save ") + w->DocName());
     QString error;
     if (!w->SaveWindow(&error)) {
-        ShowError(error, this);
-        return false;
+        // A timer that asks every period would bury the user in boxes: once per change.
+        if (!automatic || !w->AutoSaveRefusedNow())
+            ShowError(error, this);
+        if (automatic)
+            w->NoteAutoSaveRefused();
+        return TSaveOutcome::Failed;
     }
     ApplySyntax(w);
     w->SaveWindowState(WinStateFile());
-    return true;
+    return TSaveOutcome::Saved;
 }
 
 void TMainWindow::Save1Click()
@@ -307,16 +336,14 @@ void TMainWindow::SaveAllClick()
     TGlobals &g = G();
     for (TEditWindow *w : EditWindows()) {
         if (!w->DocName().isEmpty()) {
-            ShowStatus(QStringLiteral("Save ") + w->DocName());
-            QString error;
-            if (!w->SaveWindow(&error)) {
-                ShowError(error, this);
+            // A window whose overwrite the user declined is skipped; a failed write ends
+            // Save All with its error.
+            if (SaveNamedWindow(w, false) == TSaveOutcome::Failed)
                 return;
-            }
-            ApplySyntax(w);
-            w->SaveWindowState(WinStateFile());
             continue;
         }
+        if (!w->SM()->Modified())
+            continue; // an untitled window that holds nothing typed has nothing to save
         int index = 2;
         QString name = SaveFileDialog(QStringLiteral("Save File"), WithTrailingSep(g.projtpath),
             m_docConfig.saveFilter, &index, this);
@@ -361,12 +388,12 @@ void TMainWindow::ASaveTimer()
         ShowStatus(QStringLiteral("Autosave"));
         for (TEditWindow *w : EditWindows()) {
             if (w->SM()->Modified() && !w->DocName().isEmpty())
-                SaveWindowAsCommand(w);
+                SaveNamedWindow(w, true);
         }
     } else if (TEditWindow *w = ActiveEditWindow()) {
         if (w->SM()->Modified() && !w->DocName().isEmpty()) {
             ShowStatus(QStringLiteral("Autosave"));
-            SaveWindowAsCommand(w);
+            SaveNamedWindow(w, true);
         }
     }
     if (m_docConfig.autoSave)

@@ -160,6 +160,7 @@ TEditWindow::TEditWindow(QWidget *parent)
             [this, e](bool caretMoved) { Q_EMIT EditorChanged(e, caretMoved); });
     }
     m_sm->viewport()->installEventFilter(this);
+    connect(m_sm, &QsciScintilla::textChanged, this, [this] { ++m_changeCount; });
     connect(m_sm, &TSyntaxMemo::GutterClick, this, &TEditWindow::SMGutterClick);
     BuildPopups();
 }

@@ -57,6 +57,12 @@ public:
     qint64 StampSize() const { return m_stampSize; }
     QDateTime StampTime() const { return m_stampTime; }
     QString LastLoadError() const { return m_loadError; }
+    // Counts the main editor's text changes, so that a refusal is told once per change.
+    quint64 ChangeCount() const { return m_changeCount; }
+    // Auto-save: the change count at which this window's last auto-save was refused
+    // (shown to the user once); a new change lets the next refusal be told again.
+    bool AutoSaveRefusedNow() const { return m_refusedAt == m_changeCount; }
+    void NoteAutoSaveRefused() { m_refusedAt = m_changeCount; }
     // The code page of files that are not valid UTF-8 (a setting).
     void SetFallbackEncoding(TTextEncoding e) { m_fallbackEncoding = e; }
 
@@ -173,6 +179,8 @@ private:
     TTextEncoding m_fallbackEncoding = TTextEncoding::Windows1252;
     qint64 m_stampSize = 0;
     QDateTime m_stampTime;
+    quint64 m_changeCount = 0;
+    quint64 m_refusedAt = ~quint64(0);
 };
 
 } // namespace keldo

@@ -1,0 +1,159 @@
+// Saving through the main window never writes over what another program put into a file:
+// unmodified windows are not written, a file changed on disk is overwritten only on a Yes,
+// auto-save tells a refusal once per change.
+#include "shellfixture.h"
+
+#include <QMdiArea>
+
+using namespace keldo;
+using namespace keldo::test;
+
+namespace
+{
+
+class Saves : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+        WriteFile(homePath + "configs/t.cfg",
+            "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
+            "DefExt=ASM\r\n[ToolsList]\r\n1=Build\r\n"
+            "[Build]\r\nProgram=true\r\nParams=#SAVEALL #NOMBOX\r\n");
+        Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
+        Start();
+        G().projtpath = homePath;
+        G().defext = "ASM";
+    }
+    // What another program does: a line added at the end.
+    void AppendOnDisk(const QString &path, const QByteArray &line)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(line);
+    }
+};
+
+struct SaveCommand {
+    const char *name;
+    std::function<void(TMainWindow *)> run;
+};
+
+void PrintTo(const SaveCommand &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveCommands : public Saves, public ::testing::WithParamInterface<SaveCommand>
+{
+};
+
+TEST_P(SaveCommands, UnmodifiedWindowLeavesTheChangedFileAlone)
+{
+    WriteFile(homePath + "blinky.asm", "loop: sjmp loop\n");
+    WriteFile(homePath + "other.asm", "nop\n");
+    TEditWindow *blinky = win->OpenEditWindow(homePath + "blinky.asm");
+    TEditWindow *other = win->OpenEditWindow(homePath + "other.asm");
+    ASSERT_NE(blinky, nullptr);
+    ASSERT_NE(other, nullptr);
+    Type(other, "; edited\n");
+    win->MdiArea()->setActiveSubWindow(blinky);
+    AppendOnDisk(homePath + "blinky.asm", "        end\n");
+
+    GetParam().run(win.get());
+
+    EXPECT_EQ(ReadFile(homePath + "blinky.asm"), "loop: sjmp loop\n        end\n");
+    EXPECT_FALSE(blinky->SM()->Modified());
+    if (std::string(GetParam().name) != "Save") {
+        EXPECT_EQ(ReadFile(homePath + "other.asm"), "; edited\nnop\n");
+    }
+    // The stamp was not renewed: a tool's reload question still comes for blinky.
+    EXPECT_TRUE(blinky->ChangedOnDisk());
+    if (std::string(GetParam().name) == "BuildWithSaveAll") {
+        EXPECT_EQ(dialogs.Count("File: blinky.asm was changed externaly, Reload?"), 1)
+            << dialogs.Texts().join('|').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SaveCommands,
+    ::testing::Values(SaveCommand { "Save", [](TMainWindow *w) { w->Save1Click(); } },
+        SaveCommand { "SaveAll", [](TMainWindow *w) { w->SaveAllClick(); } },
+        SaveCommand { "BuildWithSaveAll", [](TMainWindow *w) { w->T11Click(0); } }),
+    [](const auto &tc) { return std::string(tc.param.name); });
+
+TEST_F(Saves, ModifiedWindowAsksBeforeOverwritingAChangedFile)
+{
+    WriteFile(homePath + "a.asm", "one\n");
+    TEditWindow *w = win->OpenEditWindow(homePath + "a.asm");
+    Type(w, "mine ");
+    AppendOnDisk(homePath + "a.asm", "theirs\n");
+    const QString q = "File: a.asm was changed on disk since it was read. Overwrite it?";
+
+    dialogs.Button(mbNo);
+    win->Save1Click();
+    EXPECT_EQ(dialogs.Texts(), QStringList { q });
+    EXPECT_EQ(ReadFile(homePath + "a.asm"), "one\ntheirs\n");
+    EXPECT_TRUE(w->SM()->Modified());
+
+    // Save All goes on with the other windows after a No.
+    WriteFile(homePath + "b.asm", "b\n");
+    TEditWindow *b = win->OpenEditWindow(homePath + "b.asm");
+    Type(b, "x");
+    dialogs.Button(mbNo);
+    win->SaveAllClick();
+    EXPECT_EQ(dialogs.Count(q), 2);
+    EXPECT_EQ(ReadFile(homePath + "a.asm"), "one\ntheirs\n");
+    EXPECT_EQ(ReadFile(homePath + "b.asm"), "xb\n");
+
+    win->MdiArea()->setActiveSubWindow(w);
+    dialogs.Button(mbYes);
+    win->Save1Click();
+    EXPECT_EQ(ReadFile(homePath + "a.asm"), "mine one\n");
+    EXPECT_FALSE(w->SM()->Modified());
+    EXPECT_FALSE(w->ChangedOnDisk());
+}
+
+TEST_F(Saves, NewNameIsCreatedByTheFirstSaveEvenUnmodified)
+{
+    TEditWindow *w = win->OpenEditWindow(homePath + "fresh.asm");
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(QFile::exists(homePath + "fresh.asm"));
+    win->Save1Click();
+    EXPECT_TRUE(QFile::exists(homePath + "fresh.asm"));
+    EXPECT_TRUE(dialogs.asked.empty());
+}
+
+TEST_F(Saves, AutoSaveTellsEachRefusalOncePerChange)
+{
+    const QByteArray cp1252 = "caf\xe9\n";
+    WriteFile(homePath + "c.asm", cp1252);
+    WriteFile(homePath + "d.asm", "d\n");
+    TEditWindow *c = win->OpenEditWindow(homePath + "c.asm");
+    TEditWindow *d = win->OpenEditWindow(homePath + "d.asm");
+    win->DocConfig().autoSave = true;
+    win->DocConfig().autoAll = true;
+    win->ApplyAutoSave();
+    Type(c, QString::fromUtf8("Ж"));
+    for (int tick = 0; tick < 3; ++tick)
+        win->ASaveTimer();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(dialogs.asked[0].text.contains("cannot be written in Windows-1252"))
+        << dialogs.asked[0].text.toStdString();
+    Type(c, "x"); // a new change: the refusal is told again, once
+    win->ASaveTimer();
+    win->ASaveTimer();
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(ReadFile(homePath + "c.asm"), cp1252);
+
+    // A file changed on disk is not overwritten by the timer, and it asks nothing.
+    Type(d, "mine ");
+    AppendOnDisk(homePath + "d.asm", "theirs\n");
+    win->ASaveTimer();
+    EXPECT_EQ(ReadFile(homePath + "d.asm"), "d\ntheirs\n");
+    EXPECT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_TRUE(d->SM()->Modified());
+}
+
+} // namespace
