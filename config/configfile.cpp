@@ -312,12 +312,12 @@ QString ToolNameProblem(const TToolTable &tools, int index)
     return {};
 }
 
-TWriteResult WriteConfigFile(const TConfig &c, const QString &fullName)
+TResult WriteConfigFile(const TConfig &c, const QString &fullName)
 {
     for (int i = 0; i < c.Tools.size(); ++i) {
         const QString problem = ToolNameProblem(c.Tools, i);
         if (!problem.isEmpty())
-            return { problem };
+            return TResult::Error(problem);
     }
 
     TProfileFile f(ResolvePathOrSelf(fullName));

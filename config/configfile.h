@@ -151,7 +151,7 @@ TConfigResult ReadConfigFile(const QString &fullName);
 // [Syntax1] ([Syntax2]) gets empty names while FileFilter22 (FileFilter32) is empty; a
 // quick-view entry without a name is written with an empty parameter.
 // Tool names are checked first (ToolNameProblem); a bad one writes nothing.
-TWriteResult WriteConfigFile(const TConfig &config, const QString &fullName);
+TResult WriteConfigFile(const TConfig &config, const QString &fullName);
 
 // Why the tool at index can not be saved under its name, or empty when it can: empty,
 // a "]" or line break (it would break the section header), a name of the configuration's own

@@ -78,7 +78,7 @@ QVector<TCodeTemplate> ReadTemplateFile(const QString &fileName)
     return ParseTemplates(QString::fromUtf8(f.readAll()));
 }
 
-TWriteResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTemplate> &templates)
+TResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTemplate> &templates)
 {
     const QString failed = QStringLiteral("Unable to write to %1").arg(fileName);
     QString text = FormatTemplates(templates);
@@ -86,7 +86,7 @@ TWriteResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTempl
     const QByteArray data = text.toUtf8();
     QSaveFile f(ResolvePathOrSelf(fileName));
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        return { failed };
+        return TResult::Error(failed);
     return {};
 }
 

@@ -26,7 +26,7 @@ QString FormatTemplates(const QVector<TCodeTemplate> &templates);
 // Reads a template file (UTF-8, CRLF or LF); a missing file gives no templates.
 QVector<TCodeTemplate> ReadTemplateFile(const QString &fileName);
 // Replaces the file atomically; a failure gives "Unable to write to <file>".
-TWriteResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTemplate> &templates);
+TResult WriteTemplateFile(const QString &fileName, const QVector<TCodeTemplate> &templates);
 
 // The first template of that name (compared without regard to case), or nullptr.
 const TCodeTemplate *FindTemplate(const QVector<TCodeTemplate> &templates, const QString &name);

@@ -330,19 +330,19 @@ QByteArray TProfileFile::Serialise() const
     return out;
 }
 
-TWriteResult TProfileFile::Save()
+TResult TProfileFile::Save()
 {
     if (!m_modified && m_existed)
         return {};
     const QString failed = QStringLiteral("Unable to write to %1").arg(m_fileName);
     if (m_fileName.isEmpty() || m_readFailed)
-        return { failed };
+        return TResult::Error(failed);
     QSaveFile f(m_fileName);
     if (!f.open(QIODevice::WriteOnly))
-        return { failed };
+        return TResult::Error(failed);
     const QByteArray data = Serialise();
     if (f.write(data) != data.size() || !f.commit())
-        return { failed };
+        return TResult::Error(failed);
     m_modified = false;
     m_existed = true;
     return {};
@@ -354,7 +354,7 @@ QString TProfileFile::GetString(
     return TProfileFile(file).ReadString(section, key, def);
 }
 
-TWriteResult TProfileFile::PutString(
+TResult TProfileFile::PutString(
     const QString &file, const QString &section, const QString &key, const QString &value)
 {
     TProfileFile p(file);

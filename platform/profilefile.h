@@ -2,19 +2,14 @@
 // decimal or 0x integers, section erase and key lists, atomic CRLF writes.
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 namespace keldo
 {
-
-// Result of a write: empty message on success, otherwise "Unable to write to <file>".
-struct TWriteResult {
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-    explicit operator bool() const { return ok(); }
-};
 
 // One profile file held in memory. Reads see what the file held when it was opened
 // plus this object's own changes; writes stay in memory until Save(), which replaces
@@ -55,12 +50,12 @@ public:
 
     bool Modified() const { return m_modified; }
     // Writes the file when modified (creating its directory is the caller's business).
-    TWriteResult Save();
+    TResult Save(); // fails with "Unable to write to <file>"
 
     // The Windows calls, each a read or a read-modify-write of the whole file.
     static QString GetString(
         const QString &file, const QString &section, const QString &key, const QString &def = {});
-    static TWriteResult PutString(
+    static TResult PutString(
         const QString &file, const QString &section, const QString &key, const QString &value);
 
     // Parses an integer the way ReadInteger does; false when it is not a number.

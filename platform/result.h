@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <utility>
@@ -9,27 +10,39 @@
 namespace keldo
 {
 
-// Either success or the message that says what failed; the caller shows the message.
+// Either success or the messages that say what failed, in the order the caller shows them
+// (one box each); most failures carry one message. A quiet failure carries none: nothing
+// was done and there is nothing to tell (the user declined, or there was nothing to work on).
 class TResult
 {
 public:
     TResult() = default;
     static TResult Ok() { return TResult(); }
-    static TResult Error(QString message)
+    static TResult Error(QString message) { return Errors({ std::move(message) }); }
+    static TResult Errors(QStringList messages)
+    {
+        Q_ASSERT(!messages.isEmpty());
+        TResult r;
+        r.m_failed = true;
+        r.m_errors = std::move(messages);
+        return r;
+    }
+    static TResult Quiet()
     {
         TResult r;
         r.m_failed = true;
-        r.m_error = std::move(message);
         return r;
     }
 
     bool Failed() const { return m_failed; }
     explicit operator bool() const { return !m_failed; }
-    const QString &Error() const { return m_error; }
+    // The first message; empty on success and on a quiet failure.
+    QString Error() const { return m_errors.value(0); }
+    const QStringList &Errors() const { return m_errors; }
 
 private:
     bool m_failed = false;
-    QString m_error;
+    QStringList m_errors;
 };
 
 // A value, or the message that says why there is none.

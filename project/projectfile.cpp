@@ -87,62 +87,51 @@ QString ResolveProjectPath(const QString &name)
     return ResolvePathOrSelf(name);
 }
 
-TProjectResult ReadProjectFile(const QString &fileName, TProjectState &st)
+TResult ReadProjectFile(const QString &fileName, TProjectState &st)
 {
-    TProjectResult r;
     const QString notFound
         = QStringLiteral("Project file: ") + fileName + QStringLiteral(" not found");
     const QString invalid = ValidateFileName(fileName);
-    if (!invalid.isEmpty()) {
-        r.errors << invalid << notFound;
-        return r;
-    }
+    if (!invalid.isEmpty())
+        return TResult::Errors({ invalid, notFound });
     const QString resolved = ResolveExistingPath(fileName);
-    if (resolved.isEmpty() || !QFileInfo(resolved).isFile()) {
-        r.errors << notFound;
-        return r;
-    }
+    if (resolved.isEmpty() || !QFileInfo(resolved).isFile())
+        return TResult::Error(notFound);
     const TProfileFile pro(resolved);
     st.projtpath = AbsoluteDirOf(resolved);
     st.projname
         = CutProjName(StripExtensions(pro.ReadString(kProject, QStringLiteral("Name")), false));
     st.projext = CutProjName(pro.ReadString(kProject, QStringLiteral("ProExt")));
     st.configfile = CutProjName(pro.ReadString(kProject, QStringLiteral("ConfigFile")));
-    r.ok = !st.projname.isEmpty() && !st.projext.isEmpty();
-    return r;
+    if (!st.IsComplete())
+        return TResult::Quiet(); // read, but it names no project
+    return TResult::Ok();
 }
 
-TProjectResult WriteProjectFile(const QString &fileName, const TProjectState &st)
+TResult WriteProjectFile(const QString &fileName, const TProjectState &st)
 {
-    TProjectResult r;
     const QString invalid = ValidateFileName(fileName);
-    if (!invalid.isEmpty()) {
-        r.errors << invalid;
-        return r;
-    }
+    if (!invalid.isEmpty())
+        return TResult::Error(invalid);
     TProfileFile pro(ResolveProjectPath(fileName));
     pro.EraseSection(kProject);
     pro.WriteString(kProject, QStringLiteral("Name"), st.projname.toUpper());
     pro.WriteString(kProject, QStringLiteral("ProExt"), st.projext.toUpper());
     pro.WriteString(kProject, QStringLiteral("ConfigFile"), st.configfile.toUpper());
-    const TWriteResult w = pro.Save();
-    if (!w.ok())
-        r.errors << w.error;
-    r.ok = w.ok();
-    return r;
+    return pro.Save();
 }
 
-TProjectResult SaveProjectFile(
+TResult SaveProjectFile(
     const TProjectState &st, const std::function<bool(const QString &question)> &confirmOverwrite)
 {
     const QString name = ExpandProjName(st);
     const QString invalid = ValidateFileName(name);
     if (!invalid.isEmpty())
-        return TProjectResult { false, { invalid } };
+        return TResult::Error(invalid);
     if (FileExistsCI(name)
         && !(confirmOverwrite
             && confirmOverwrite(QStringLiteral("Project file exists, Overwrite ?"))))
-        return {};
+        return TResult::Quiet(); // the user kept the old file
     return WriteProjectFile(name, st);
 }
 
@@ -188,12 +177,11 @@ static QString ExistingProjectFile(const TProjectState &st)
     return !resolved.isEmpty() && QFileInfo(resolved).isFile() ? resolved : QString();
 }
 
-TProjectResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &snap)
+TResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &snap)
 {
-    TProjectResult r;
     const QString file = ExistingProjectFile(st);
     if (file.isEmpty())
-        return r;
+        return TResult::Quiet(); // no project file to note the windows in
     TProfileFile pro(file);
     pro.EraseSection(kLastFiles);
     for (qsizetype i = 0; i < snap.files.size(); ++i)
@@ -204,11 +192,7 @@ TProjectResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &
         snap.treePanelWidth > snap.treeStripWidth + 10 ? QStringLiteral("Open")
                                                        : QStringLiteral("Close"));
     pro.WriteInteger(kLastFiles, QStringLiteral("TreeW"), snap.rememberedTreeW);
-    const TWriteResult w = pro.Save();
-    if (!w.ok())
-        r.errors << w.error;
-    r.ok = w.ok();
-    return r;
+    return pro.Save();
 }
 
 TRestorePlan RestoreProjectState(const TProjectState &st)
@@ -282,7 +266,7 @@ TOpenAsProject OpenFileAsProject(
     st.projtpath = AbsoluteDirOf(chosenName);
     st.projext = CutProjName(u'.' + defExt);
     r.kind = TOpenAsProject::MadeProject;
-    r.errors = WriteProjectFile(ExpandProjName(st), st).errors;
+    r.errors = WriteProjectFile(ExpandProjName(st), st).Errors();
     return r;
 }
 

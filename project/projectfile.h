@@ -24,6 +24,8 @@ struct TProjectState {
     QString configfile; // configuration file name, without directory
 
     bool IsOpen() const { return !projname.isEmpty(); }
+    // What a project file must name for the project to be loaded.
+    bool IsComplete() const { return !projname.isEmpty() && !projext.isEmpty(); }
     // Leaving a project (Close All, last window closed): proj2name and configfile stay.
     void Leave();
 };
@@ -39,20 +41,14 @@ QString ExpandProj2FileName(const TProjectState &st); // projtpath + proj2name +
 // Empty when the name is valid, else "Error in filename: " + name.
 QString ValidateFileName(const QString &name);
 
-// What an operation wants shown: error boxes (error icon, OK) in this order.
-struct TProjectResult {
-    bool ok = false;
-    QStringList errors;
-};
-
 // Reads [PROJECT] into the state (directory from the file's location). The state keeps
-// what was read also when the result is false (Name or ProExt empty).
-TProjectResult ReadProjectFile(const QString &fileName, TProjectState &st);
+// what was read also when a file without Name or ProExt fails quietly.
+TResult ReadProjectFile(const QString &fileName, TProjectState &st);
 // Rewrites [PROJECT] (Name, ProExt, ConfigFile in capitals), leaving other sections.
-TProjectResult WriteProjectFile(const QString &fileName, const TProjectState &st);
+TResult WriteProjectFile(const QString &fileName, const TProjectState &st);
 // ExpandProjName, asking `confirmOverwrite("Project file exists, Overwrite ?")` when the
-// file exists; a No writes nothing and gives false.
-TProjectResult SaveProjectFile(
+// file exists; a No writes nothing and has nothing to show.
+TResult SaveProjectFile(
     const TProjectState &st, const std::function<bool(const QString &question)> &confirmOverwrite);
 
 // The file-name part with every dot-extension removed (A.B.C gives A); withPath puts the
@@ -81,7 +77,7 @@ struct TWindowSnapshot {
 
 // Writes [LASTFILES] into the project file when ExpandProjName is valid and exists.
 // ok is false (with no error) when there is nothing to write to.
-TProjectResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &snap);
+TResult SaveProjectState(const TProjectState &st, const TWindowSnapshot &snap);
 
 struct TRestoreStep {
     QString file; // a file to open, or empty when this step is an error box

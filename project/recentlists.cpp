@@ -28,9 +28,10 @@ namespace
         return utf8.hasError() ? QString::fromLatin1(raw) : s;
     }
 
-    TWriteResult WriteLines(const QString &fileName, const QStringList &lines)
+    TResult WriteLines(const QString &fileName, const QStringList &lines)
     {
-        const TWriteResult failed { QStringLiteral("Unable to write to %1").arg(fileName) };
+        const TResult failed
+            = TResult::Error(QStringLiteral("Unable to write to %1").arg(fileName));
         QSaveFile f(fileName);
         if (!f.open(QIODevice::WriteOnly))
             return failed;
@@ -92,30 +93,25 @@ TRecentLists LoadRecentLists(const QString &exepath)
         LoadRecentList(dir + kRecentFiles) };
 }
 
-TWriteResult SaveRecentLists(const QString &exepath, const TRecentLists &lists)
+TResult SaveRecentLists(const QString &exepath, const TRecentLists &lists)
 {
     const QString dir = WithTrailingSep(exepath);
-    const TWriteResult a = WriteLines(dir + kRecentProjects, lists.projects);
-    const TWriteResult b = WriteLines(dir + kRecentFiles, lists.files);
-    return a.ok() ? b : a;
+    const TResult a = WriteLines(dir + kRecentProjects, lists.projects);
+    const TResult b = WriteLines(dir + kRecentFiles, lists.files);
+    return a ? b : a;
 }
 
-TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists, const QString &exepath,
+TResult RememberProject(const TProjectState &st, TRecentLists &lists, const QString &exepath,
     const TWindowSnapshot &snap)
 {
-    TProjectResult r;
-    if (!st.IsOpen()) {
-        r.ok = true;
-        return r;
-    }
+    if (!st.IsOpen())
+        return TResult::Ok();
     // The name as it exists on disk, so the list does not hold a spelling that only
     // resolves by case.
     lists.projects = AddToRecent(lists.projects, ResolveProjectPath(ExpandProjName(st)));
-    const TWriteResult w = SaveRecentLists(exepath, lists);
-    if (!w.ok()) {
-        r.errors << w.error;
-        return r;
-    }
+    const TResult w = SaveRecentLists(exepath, lists);
+    if (!w)
+        return w;
     return SaveProjectState(st, snap);
 }
 

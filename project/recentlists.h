@@ -31,11 +31,11 @@ QStringList AddToRecent(const QStringList &list, const QString &name);
 QStringList LoadRecentList(const QString &fileName); // every line; missing file: empty
 TRecentLists LoadRecentLists(const QString &exepath);
 // Writes both files in full (CR LF, replaced atomically).
-TWriteResult SaveRecentLists(const QString &exepath, const TRecentLists &lists);
+TResult SaveRecentLists(const QString &exepath, const TRecentLists &lists);
 
 // The data side of RememberProject: when a project is open, ExpandProjName enters the
 // recent projects list, both lists are saved and the project state is written.
-TProjectResult RememberProject(const TProjectState &st, TRecentLists &lists, const QString &exepath,
+TResult RememberProject(const TProjectState &st, TRecentLists &lists, const QString &exepath,
     const TWindowSnapshot &snap);
 
 // ---- Reopen submenu ----

@@ -458,9 +458,9 @@ void TMainWindow::UpdateRecentFiles(const QString &fileName)
 {
     TGlobals &g = G();
     g.recentFiles = AddToRecent(g.recentFiles, fileName);
-    const TWriteResult r = SaveRecentLists(g.exepath, { g.recentProjects, g.recentFiles });
+    const TResult r = SaveRecentLists(g.exepath, { g.recentProjects, g.recentFiles });
     if (!r)
-        ShowError(r.error, this);
+        ShowError(r.Error(), this);
 }
 
 bool TMainWindow::CloseAll1Click()

@@ -180,9 +180,9 @@ void TMainWindow::SavePanels(int n)
         return; // LoadConfig placing the bars is no change to write back
     TProfileFile ini(ResolvePathOrSelf(G().configpath + G().configfile));
     keldo::SavePanels(ini, n, *m_docking->Bar(n), m_trayW->TreeInTray(), m_docking->InPage(n));
-    const TWriteResult r = ini.Save();
+    const TResult r = ini.Save();
     if (!r)
-        ShowError(r.error, this);
+        ShowError(r.Error(), this);
 }
 
 void TMainWindow::AllUp1Click()

@@ -89,9 +89,9 @@ bool TMainWindow::LoadProjectImpl(const QString &projectFile)
     if (!CloseAll1Click())
         return false; // a window the user kept open: the old project stays around it
     TProjectState st = ProjState();
-    const TProjectResult read = ReadProjectFile(ResolveProjectPath(projectFile), st);
-    ShowErrors(read.errors);
-    if (!read.ok) {
+    const TResult read = ReadProjectFile(ResolveProjectPath(projectFile), st);
+    ShowErrors(read.Errors());
+    if (!read) {
         StoreProjState(TProjectState { {}, {}, {}, {}, st.configfile });
         return false;
     }
@@ -112,10 +112,10 @@ void TMainWindow::RememberProjectImpl()
     if (!st.IsOpen())
         return;
     TRecentLists lists { G().recentProjects, G().recentFiles };
-    const TProjectResult r = keldo::RememberProject(st, lists, G().exepath, Snapshot());
+    const TResult r = keldo::RememberProject(st, lists, G().exepath, Snapshot());
     G().recentProjects = lists.projects;
     G().recentFiles = lists.files;
-    ShowErrors(r.errors);
+    ShowErrors(r.Errors());
 }
 
 void TMainWindow::RestoreProjectStateUi()
@@ -179,10 +179,10 @@ void TMainWindow::Define1Click()
     TProjectState st = ProjState();
     DefineProjectGlobals(w->FileName(), st);
     StoreProjState(st);
-    const TProjectResult saved = SaveProjectFile(st, [this](const QString &q) {
+    const TResult saved = SaveProjectFile(st, [this](const QString &q) {
         return MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes;
     });
-    ShowErrors(saved.errors);
+    ShowErrors(saved.Errors());
     LoadProject(ExpandProjName(st));
     m_panels[5]->setText(G().projname);
     NoteLastProject();
@@ -342,7 +342,7 @@ void TMainWindow::WireProjects()
     m_projectRemember = [](TMainWindow *w) { w->RememberProjectImpl(); };
     m_projectFileWriter = [](TMainWindow *w) {
         const TProjectState st = w->ProjState();
-        w->ShowErrors(WriteProjectFile(ExpandProjName(st), st).errors);
+        w->ShowErrors(WriteProjectFile(ExpandProjName(st), st).Errors());
     };
     auto rewire = [this](const char *item, void (TMainWindow::*handler)()) {
         QAction *a = m_items.value(QString::fromLatin1(item));

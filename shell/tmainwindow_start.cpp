@@ -273,9 +273,9 @@ void TMainWindow::FP1SavePlacement()
     } else {
         ini.EraseSection(QStringLiteral("Work"));
     }
-    const TWriteResult r = ini.Save();
+    const TResult r = ini.Save();
     if (!r)
-        ShowError(r.error, this);
+        ShowError(r.Error(), this);
     ShowStatus(QString());
 }
 

@@ -2,6 +2,8 @@
 // line of a tool's output to turn it into message lines of the error file.
 #pragma once
 
+#include "platform/result.h"
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -84,7 +86,7 @@ TFilterRunResult RunFilterScript(const TFilterRunParams &params);
 TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &inputFile,
     const QString &errorFile, int messageLimit);
 
-// Loads a script file's lines (LF or CRLF, UTF-8 or Latin-1). False when it cannot be read.
-bool LoadFilterScript(const QString &fileName, QStringList *lines, QString *error = nullptr);
+// Loads a script file's lines (LF or CRLF, UTF-8 or Latin-1), or why it cannot be read.
+TResultOf<QStringList> LoadFilterScript(const QString &fileName);
 
 } // namespace keldo

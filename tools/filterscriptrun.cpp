@@ -74,25 +74,19 @@ namespace
 
 } // namespace
 
-bool LoadFilterScript(const QString &fileName, QStringList *lines, QString *error)
+TResultOf<QStringList> LoadFilterScript(const QString &fileName)
 {
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    lines->clear();
+    if (!f.open(QIODevice::ReadOnly))
+        return TResultOf<QStringList>::Error(f.errorString());
+    QStringList lines;
     TLineReader reader(f);
     QByteArrayView raw;
     while (reader.Next(&raw))
-        lines->append(DecodeToolLine(raw));
-    if (reader.Failed()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+        lines.append(DecodeToolLine(raw));
+    if (reader.Failed())
+        return TResultOf<QStringList>::Error(f.errorString());
+    return lines;
 }
 
 TFilterRunResult RunCompiledFilter(const TFilterScript &script, const QString &inputFile,
@@ -198,14 +192,13 @@ TFilterRunResult RunFilterScript(const TFilterRunParams &params)
         r.status = TFilterRunStatus::ScriptMissing;
         return r;
     }
-    QStringList lines;
-    QString error;
-    if (!LoadFilterScript(scriptFile, &lines, &error)) {
+    const TResultOf<QStringList> lines = LoadFilterScript(scriptFile);
+    if (!lines) {
         r.status = TFilterRunStatus::Failed;
-        r.message = error;
+        r.message = lines.Error();
         return r;
     }
-    const TFilterScript script = TFilterScript::Compile(lines);
+    const TFilterScript script = TFilterScript::Compile(lines.Value());
     TFilterRunResult run
         = RunCompiledFilter(script, inputFile, params.errorFile, params.messageLimit);
     run.scriptFile = r.scriptFile;

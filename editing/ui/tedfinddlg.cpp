@@ -138,7 +138,7 @@ QStringList TEdFindDlg::HistoryItems() const
     return ComboItems(FindHistoryBox);
 }
 
-TEdFindDlg::TResult TEdFindDlg::ShowFind(
+TEdFindDlg::TFindChoice TEdFindDlg::ShowFind(
     const QString &text, const TSearchOptions &options, TSyntaxMemo *editor)
 {
     m_text = text;

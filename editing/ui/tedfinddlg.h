@@ -29,13 +29,13 @@ public:
     // historyFile is frepl.dat; it is read now (or created empty) and written at every close.
     explicit TEdFindDlg(const QString &historyFile, QWidget *parent = nullptr);
 
-    struct TResult {
+    struct TFindChoice {
         QString text;
         TSearchOptions options;
     };
     // Modal (through ExecDialog): searches in editor, and hands back the text and the
     // options the dialog had when it closed.
-    TResult ShowFind(const QString &text, const TSearchOptions &options, TSyntaxMemo *editor);
+    TFindChoice ShowFind(const QString &text, const TSearchOptions &options, TSyntaxMemo *editor);
     // Find Next: one search without the dialog.
     void FindAgain(const QString &text, const TSearchOptions &options, TSyntaxMemo *editor,
         QWidget *owner = nullptr);

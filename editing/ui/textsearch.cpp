@@ -216,7 +216,7 @@ void TFindReplace::Find1Click(TSyntaxMemo *focusedEditor, QWidget *)
     if (!focusedEditor)
         return;
     const QString offered = focusedEditor->HasSelection() ? focusedEditor->SelText() : m_lastText;
-    const TEdFindDlg::TResult r = m_findDlg->ShowFind(offered, m_lastOptions, focusedEditor);
+    const TEdFindDlg::TFindChoice r = m_findDlg->ShowFind(offered, m_lastOptions, focusedEditor);
     m_lastText = r.text;
     m_lastOptions = r.options;
 }

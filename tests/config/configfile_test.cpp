@@ -419,7 +419,7 @@ TEST(WriteConfigFile, RoundTripKeepsEveryKey)
 {
     TTempDir dir;
     const TConfig c = FullConfig();
-    ASSERT_TRUE(WriteConfigFile(c, dir.Path("rt.cfg")).ok());
+    ASSERT_TRUE(WriteConfigFile(c, dir.Path("rt.cfg")));
     const TConfigResult r = ReadConfigFile(dir.Path("rt.cfg"));
     ASSERT_TRUE(r.found);
     EXPECT_EQ(r.config, c);
@@ -439,7 +439,7 @@ TEST(WriteConfigFile, ValuesTheReaderWouldStripAreKept)
     c.BrDelim[1] = " --";
     c.Name = "\"";
     c.SearchDirs = "a\"b";
-    ASSERT_TRUE(WriteConfigFile(c, dir.Path("q.cfg")).ok());
+    ASSERT_TRUE(WriteConfigFile(c, dir.Path("q.cfg")));
     const TConfig back = ReadConfigFile(dir.Path("q.cfg")).config;
     EXPECT_EQ(back.TreeStr[0], "'EXTERNAL'");
     EXPECT_EQ(back.TreeStr[1], "\"inc\"");
@@ -468,7 +468,7 @@ TEST(WriteConfigFile, ToolListAndListedToolSectionsAreWrittenAfresh)
     fresh.Title = "New";
     fresh.Program = "n";
     c.Tools = { keep, fresh };
-    ASSERT_TRUE(WriteConfigFile(c, file).ok());
+    ASSERT_TRUE(WriteConfigFile(c, file));
 
     const TProfileFile f(file);
     EXPECT_EQ(f.ReadSection("ToolsList"), (QStringList { "1", "2" }));
@@ -488,7 +488,7 @@ TEST(WriteConfigFile, AddSyntaxWithoutMasksIsWrittenEmpty)
     TTempDir dir;
     TConfig c = FullConfig();
     c.FileTypes[1].masks.clear();
-    ASSERT_TRUE(WriteConfigFile(c, dir.Path("s.cfg")).ok());
+    ASSERT_TRUE(WriteConfigFile(c, dir.Path("s.cfg")));
     const TProfileFile f(dir.Path("s.cfg"));
     for (const char *k : { "prolog", "lang", "epilog" }) {
         EXPECT_TRUE(f.ValueExists("Syntax1", k));
@@ -504,7 +504,7 @@ TEST(WriteConfigFile, QuickViewEntryWithoutNameLosesItsParameter)
     TTempDir dir;
     TConfig c;
     c.QuickView[1] = { "", "x.lst", "Ctrl+F8", "b.bmp" };
-    ASSERT_TRUE(WriteConfigFile(c, dir.Path("q.cfg")).ok());
+    ASSERT_TRUE(WriteConfigFile(c, dir.Path("q.cfg")));
     const TProfileFile f(dir.Path("q.cfg"));
     EXPECT_TRUE(f.ValueExists("QuickView", "2_par"));
     EXPECT_TRUE(f.ReadString("QuickView", "2_par", "missing").isEmpty());
@@ -534,8 +534,8 @@ TEST_P(BadToolName, RefusedBeforeAnythingIsWritten)
     }
     for (int i = 0; i < c.Tools.size(); ++i)
         EXPECT_EQ(ToolNameProblem(c.Tools, i).isEmpty(), i != GetParam().badIndex) << i;
-    const TWriteResult r = WriteConfigFile(c, file);
-    EXPECT_FALSE(r.ok());
+    const TResult r = WriteConfigFile(c, file);
+    EXPECT_FALSE(r);
     EXPECT_EQ(dir.Read("b.cfg"), before);
 }
 
@@ -548,9 +548,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadToolName,
 TEST(WriteConfigFile, FailureNamesTheFile)
 {
     const QString file = QStringLiteral("/nonexistent-dir-keldo/x.cfg");
-    const TWriteResult r = WriteConfigFile(TConfig {}, file);
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error, "Unable to write to " + file);
+    const TResult r = WriteConfigFile(TConfig {}, file);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Error(), "Unable to write to " + file);
 }
 
 // ---- invariants over generated files ---------------------------------------------------

@@ -117,7 +117,7 @@ TEST_P(ShippedConfig, SavingItAgainChangesNothingItHolds)
     const QString copy = dir.Path(GetParam().file);
     ASSERT_TRUE(QFile::copy(ConfigsDir() + GetParam().file, copy));
     const TConfig before = ReadConfigFile(copy).config;
-    ASSERT_TRUE(WriteConfigFile(before, copy).ok());
+    ASSERT_TRUE(WriteConfigFile(before, copy));
     EXPECT_EQ(ReadConfigFile(copy).config, before);
     // The comment that opens the file survives the save.
     EXPECT_TRUE(dir.Read(GetParam().file).startsWith("; KELDO configuration: "));

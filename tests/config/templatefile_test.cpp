@@ -45,12 +45,12 @@ TEST(Templates, FormatAndParseRoundTrip)
     EXPECT_EQ(ParseTemplates(FormatTemplates(in)), in);
 
     TTempDir dir;
-    ASSERT_TRUE(WriteTemplateFile(dir.Path("x.tpl"), in).ok());
+    ASSERT_TRUE(WriteTemplateFile(dir.Path("x.tpl"), in));
     EXPECT_TRUE(dir.Read("x.tpl").contains("\r\n"));
     EXPECT_EQ(ReadTemplateFile(dir.Path("X.TPL")), in);
     EXPECT_TRUE(ReadTemplateFile(dir.Path("missing.tpl")).isEmpty());
-    const TWriteResult bad = WriteTemplateFile("/nonexistent-keldo/x.tpl", in);
-    EXPECT_EQ(bad.error, "Unable to write to /nonexistent-keldo/x.tpl");
+    const TResult bad = WriteTemplateFile("/nonexistent-keldo/x.tpl", in);
+    EXPECT_EQ(bad.Error(), "Unable to write to /nonexistent-keldo/x.tpl");
 }
 
 TEST(Templates, FindByNameWithoutRegardToCase)

@@ -105,7 +105,7 @@ TEST(ProfileWrite, ReplacesAddsAndKeepsTheRest)
     ini.WriteString("GLOBAL", "tips", "0"); // replaced in place, case-insensitively
     ini.WriteString("Global", "Last Config", "a.cfg"); // added at the end of its section
     ini.WriteString("New", "K", "v"); // a new section at the end
-    ASSERT_TRUE(ini.Save().ok());
+    ASSERT_TRUE(ini.Save());
     EXPECT_EQ(ReadFile(path),
         QByteArray("; comment\r\n[Global]\r\ntips=0\r\nLast Config=a.cfg\r\n"
                    "\r\n[Work]\r\nLast File=x\r\n[New]\r\nK=v\r\n"));
@@ -118,7 +118,7 @@ TEST(ProfileWrite, EraseSectionAndDeleteKey)
     TProfileFile ini(path);
     ini.EraseSection("A"); // every section of that name, whatever its case
     ini.DeleteKey("B", "X");
-    ASSERT_TRUE(ini.Save().ok());
+    ASSERT_TRUE(ini.Save());
     EXPECT_EQ(ReadFile(path), QByteArray("[B]\r\ny=2\r\n"));
     EXPECT_EQ(TProfileFile(path).ReadString("B", "y"), "2");
 }
@@ -129,7 +129,7 @@ TEST(ProfileWrite, LineBreakInValueCannotSplitTheLine)
     const QString path = dir.filePath("n.ini");
     TProfileFile ini(path);
     ini.WriteString("S", "K", "a\r\n[Evil]\nX=1");
-    ASSERT_TRUE(ini.Save().ok());
+    ASSERT_TRUE(ini.Save());
     const TProfileFile back(path);
     EXPECT_FALSE(back.SectionExists("Evil"));
     EXPECT_EQ(back.ReadString("S", "K"), "a  [Evil] X=1");
@@ -141,9 +141,9 @@ TEST(ProfileWrite, FailureNamesTheFileAndKeepsTheOldOne)
     const QString missingDir = dir.filePath("no/such/dir/x.ini");
     TProfileFile ini(missingDir);
     ini.WriteString("S", "K", "v");
-    const keldo::TWriteResult r = ini.Save();
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(r.error, "Unable to write to " + missingDir);
+    const keldo::TResult r = ini.Save();
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Error(), "Unable to write to " + missingDir);
 
     // A directory standing where the file should be: the rename fails, nothing is lost.
     const QString path = WriteFile(dir, "[S]\r\nK=old\r\n", "keep.ini");
@@ -151,7 +151,7 @@ TEST(ProfileWrite, FailureNamesTheFileAndKeepsTheOldOne)
     keep.WriteString("S", "K", "new");
     QFile::remove(path);
     QDir().mkpath(path + "/child");
-    EXPECT_FALSE(keep.Save().ok());
+    EXPECT_FALSE(keep.Save());
     EXPECT_TRUE(QFileInfo(path + "/child").isDir());
 }
 
@@ -165,7 +165,7 @@ TEST(ProfileWrite, UnreadableFileIsNotReplaced)
     QDir().mkpath(dirPath);
     TProfileFile ini(dirPath);
     ini.WriteString("S", "K", "new");
-    EXPECT_FALSE(ini.Save().ok());
+    EXPECT_FALSE(ini.Save());
     EXPECT_TRUE(QFileInfo(dirPath).isDir());
     EXPECT_EQ(TProfileFile(path).ReadString("S", "Other"), "also");
 }
@@ -174,7 +174,7 @@ TEST(ProfileWrite, PutStringReadModifyWrite)
 {
     QTemporaryDir dir;
     const QString path = WriteFile(dir, "[A]\r\nx=1\r\n");
-    ASSERT_TRUE(TProfileFile::PutString(path, "B", "y", "2").ok());
+    ASSERT_TRUE(TProfileFile::PutString(path, "B", "y", "2"));
     EXPECT_EQ(TProfileFile::GetString(path, "A", "x"), "1");
     EXPECT_EQ(TProfileFile::GetString(path, "b", "Y"), "2");
     // No temporary file is left beside it.

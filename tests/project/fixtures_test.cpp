@@ -45,7 +45,7 @@ TEST_P(FixtureTreeTest, TreeMatchesTheExpectedFile)
     const Fixture &f = GetParam();
     const QString dir = FixtureDir(f.dir);
     TProjectState st;
-    ASSERT_TRUE(ReadProjectFile(dir + f.proFile, st).ok);
+    ASSERT_TRUE(ReadProjectFile(dir + f.proFile, st));
     const TTreeSettings settings = TTreeSettings::FromProfile(TProfileFile(dir + f.cfgFile));
     const TProjectTree tree = BuildProjectTree(st, settings);
     const QString expected = QString::fromUtf8(ReadBytes(dir + "expected_tree.txt"));
@@ -113,7 +113,7 @@ TEST(FixtureBuild, SdccHeadersOpenFromTheSearchDirectories)
     if (!QFileInfo::exists(inc + "/8051.h"))
         GTEST_SKIP() << "sdcc's headers are not installed";
     TProjectState st;
-    ASSERT_TRUE(ReadProjectFile(FixtureDir("sdcc51") + "main.pro", st).ok);
+    ASSERT_TRUE(ReadProjectFile(FixtureDir("sdcc51") + "main.pro", st));
     TTreeSettings s = TTreeSettings::FromProfile(TProfileFile(FixtureDir("sdcc51") + "sdcc51.cfg"));
     s.searchDirs = "/nonexistent; " + inc;
     const TTreeOpen o = TreeNodeOpen("<8051.h>", false, st, s);

@@ -623,7 +623,7 @@ TEST(WindowsProject, CapitalsBackslashesAndCrLfFindTheLowerCaseFiles)
     WriteBytes(dir + "readme.txt", Crlf({ "x" }));
 
     TProjectState st;
-    ASSERT_TRUE(ReadProjectFile(tmp.path() + "/BLINKY/BLINKY.PRO", st).ok);
+    ASSERT_TRUE(ReadProjectFile(tmp.path() + "/BLINKY/BLINKY.PRO", st));
     EXPECT_EQ(st.projtpath, dir);
     EXPECT_EQ(ResolveProjectPath(ExpandProjFileName(st)), dir + "blinky.a51");
 
@@ -654,7 +654,7 @@ TEST(WindowsProject, CapitalsBackslashesAndCrLfFindTheLowerCaseFiles)
 
     // Written back here, the file keeps its CR LF form and its other sections.
     st.configfile = "keil51.cfg";
-    ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st).ok);
+    ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st));
     EXPECT_FALSE(QFileInfo::exists(dir + "BLINKY.pro"));
     QByteArray bytes = ReadBytes(dir + "blinky.pro");
     EXPECT_TRUE(bytes.contains("[DRIVERS]\r\nLCD\\LCD.A51=\r\n"));

@@ -45,9 +45,9 @@ TEST_F(ProjectFileTest, ExampleReadsAndWriteKeepsTheOtherSections)
     WriteBytes(pro, Crlf(kExample));
 
     TProjectState st;
-    const TProjectResult r = ReadProjectFile(pro, st);
-    ASSERT_TRUE(r.ok);
-    EXPECT_TRUE(r.errors.isEmpty());
+    const TResult r = ReadProjectFile(pro, st);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r.Errors().isEmpty());
     EXPECT_EQ(st.projtpath, Dir());
     EXPECT_EQ(st.projname, "BLINKY");
     EXPECT_EQ(st.projext, ".A51");
@@ -59,7 +59,7 @@ TEST_F(ProjectFileTest, ExampleReadsAndWriteKeepsTheOtherSections)
     // The configuration changes; the writer rewrites only [PROJECT], in capitals.
     st.configfile = "sdcc51.cfg";
     st.projname = "blinky";
-    ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st).ok);
+    ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st));
     const QString written = QString::fromUtf8(ReadBytes(pro));
     EXPECT_TRUE(
         written.contains("[PROJECT]\r\nName=BLINKY\r\nProExt=.A51\r\nConfigFile=SDCC51.CFG\r\n"))
@@ -68,7 +68,7 @@ TEST_F(ProjectFileTest, ExampleReadsAndWriteKeepsTheOtherSections)
     EXPECT_TRUE(written.startsWith(others.join("\r\n") + "\r\n")) << written.toStdString();
 
     TProjectState again;
-    ASSERT_TRUE(ReadProjectFile(pro, again).ok);
+    ASSERT_TRUE(ReadProjectFile(pro, again));
     EXPECT_EQ(again.projname, "BLINKY");
     EXPECT_EQ(again.configfile, "SDCC51.CFG");
     const TProfileFile p(pro);
@@ -81,7 +81,7 @@ TEST_F(ProjectFileTest, NameLosesEveryExtensionAndProExtIsTakenAsWritten)
     const QString pro = Dir() + "x.pro";
     WriteBytes(pro, Crlf({ "[project]", "name=C:\\OLD\\BLINKY.A51.BAK", "proext=A51" }));
     TProjectState st;
-    EXPECT_TRUE(ReadProjectFile(pro, st).ok);
+    EXPECT_TRUE(ReadProjectFile(pro, st));
     EXPECT_EQ(st.projname, "BLINKY");
     EXPECT_EQ(st.projext, "A51");
     EXPECT_EQ(st.configfile, "");
@@ -93,9 +93,9 @@ TEST_F(ProjectFileTest, MissingNameOrExtensionFailsButKeepsWhatWasRead)
     WriteBytes(pro, Crlf({ "[PROJECT]", "Name=BLINKY", "ConfigFile=A.CFG" }));
     TProjectState st;
     st.projext = ".OLD";
-    const TProjectResult r = ReadProjectFile(pro, st);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.errors.isEmpty());
+    const TResult r = ReadProjectFile(pro, st);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(r.Errors().isEmpty());
     EXPECT_EQ(st.projname, "BLINKY");
     EXPECT_EQ(st.projext, "");
     EXPECT_EQ(st.configfile, "A.CFG");
@@ -105,14 +105,14 @@ TEST_F(ProjectFileTest, MissingOrInvalidProjectFileReportsInOrder)
 {
     TProjectState st;
     const QString missing = Dir() + "none.pro";
-    TProjectResult r = ReadProjectFile(missing, st);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, QStringList { "Project file: " + missing + " not found" });
+    TResult r = ReadProjectFile(missing, st);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Errors(), QStringList { "Project file: " + missing + " not found" });
 
     const QString bad = Dir() + "a<b.pro";
     r = ReadProjectFile(bad, st);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors,
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Errors(),
         QStringList({ "Error in filename: " + bad, "Project file: " + bad + " not found" }));
     EXPECT_TRUE(st.projname.isEmpty());
 }
@@ -125,7 +125,7 @@ TEST_F(ProjectFileTest, RelativeNameGivesAnAbsoluteProjectDirectory)
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(tmp.path()));
     TProjectState st;
-    const bool ok = ReadProjectFile("BLINKY.PRO", st).ok;
+    const bool ok = bool(ReadProjectFile("BLINKY.PRO", st));
     QDir::setCurrent(before);
     EXPECT_TRUE(ok);
     EXPECT_EQ(st.projtpath, Dir());
@@ -139,7 +139,7 @@ TEST_F(ProjectFileTest, LongValuesAreCutToTheCapacity)
         Crlf({ "[PROJECT]", "Name=" + QString(100, u'N'), "ProExt=." + QString(100, u'E'),
             "ConfigFile=" + QString(100, u'C') }));
     TProjectState st;
-    ASSERT_TRUE(ReadProjectFile(pro, st).ok);
+    ASSERT_TRUE(ReadProjectFile(pro, st));
     EXPECT_EQ(st.projname.size(), 80);
     EXPECT_EQ(st.projext.size(), 80);
     EXPECT_EQ(st.configfile.size(), 80);
@@ -196,18 +196,18 @@ TEST_F(ProjectFileTest, SaveProjectFileAsksBeforeOverwriting)
         return true;
     };
 
-    EXPECT_TRUE(SaveProjectFile(st, no).ok); // no file yet: no question
+    EXPECT_TRUE(SaveProjectFile(st, no)); // no file yet: no question
     EXPECT_TRUE(asked.isEmpty());
     const QString pro = Dir() + "Blinky.pro";
     const QByteArray first = ReadBytes(pro);
     EXPECT_TRUE(first.contains("Name=BLINKY\r\nProExt=.A51\r\nConfigFile=KEIL51.CFG"));
 
     st.configfile = "other.cfg";
-    EXPECT_FALSE(SaveProjectFile(st, no).ok);
+    EXPECT_FALSE(SaveProjectFile(st, no));
     EXPECT_EQ(asked, QStringList { "Project file exists, Overwrite ?" });
     EXPECT_EQ(ReadBytes(pro), first);
 
-    EXPECT_TRUE(SaveProjectFile(st, yes).ok);
+    EXPECT_TRUE(SaveProjectFile(st, yes));
     EXPECT_TRUE(ReadBytes(pro).contains("ConfigFile=OTHER.CFG"));
     EXPECT_EQ(QDir(Dir()).entryList(QDir::Files), QStringList { "Blinky.pro" });
 }
@@ -215,9 +215,9 @@ TEST_F(ProjectFileTest, SaveProjectFileAsksBeforeOverwriting)
 TEST_F(ProjectFileTest, WriteFailureCarriesTheProfileMessage)
 {
     TProjectState st { Dir() + "missing-dir/", "A", ".C", {}, {} };
-    const TProjectResult r = WriteProjectFile(ExpandProjName(st), st);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.errors, QStringList { "Unable to write to " + ExpandProjName(st) });
+    const TResult r = WriteProjectFile(ExpandProjName(st), st);
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.Errors(), QStringList { "Unable to write to " + ExpandProjName(st) });
 }
 
 // ---- Project state ----
@@ -230,7 +230,7 @@ protected:
     {
         st = TProjectState { Dir(), "BLINKY", ".A51", {}, "KEIL51.CFG" };
         WriteBytes(Dir() + "blinky.a51", "main\n");
-        ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st).ok);
+        ASSERT_TRUE(WriteProjectFile(ExpandProjName(st), st));
     }
     void Touch(const QString &name) { WriteBytes(Dir() + name, "x\n"); }
     void WriteLastFiles(const QStringList &lines)
@@ -239,7 +239,7 @@ protected:
         p.EraseSection("LASTFILES");
         for (const QString &l : lines)
             p.WriteString("LASTFILES", l.section(u'=', 0, 0), l.section(u'=', 1));
-        ASSERT_TRUE(p.Save().ok());
+        ASSERT_TRUE(p.Save());
     }
 };
 
@@ -255,7 +255,7 @@ TEST_F(ProjectStateTest, TwentyFiveWindowsWriteTwentyFiveKeysAndTwentyAreRead)
     snap.treePanelWidth = 31;
     snap.treeStripWidth = 20;
     snap.rememberedTreeW = 180;
-    ASSERT_TRUE(SaveProjectState(st, snap).ok);
+    ASSERT_TRUE(SaveProjectState(st, snap));
 
     const TProfileFile p(ExpandProjName(st));
     EXPECT_EQ(p.ReadSection("LASTFILES").size(), 28);
@@ -282,7 +282,7 @@ TEST_F(ProjectStateTest, TrayAndTreeClosedAtTheBoundaries)
     snap.trayHeight = 0;
     snap.treePanelWidth = 30;
     snap.treeStripWidth = 20;
-    ASSERT_TRUE(SaveProjectState(st, snap).ok);
+    ASSERT_TRUE(SaveProjectState(st, snap));
     const TProfileFile p(ExpandProjName(st));
     EXPECT_EQ(p.ReadString("LASTFILES", "F1", "missing"), "");
     EXPECT_EQ(p.ReadString("LASTFILES", "Tray"), "Close");
@@ -318,7 +318,7 @@ TEST_F(ProjectStateTest, NothingWithoutAProjectFile)
 {
     TProjectState none { Dir(), "OTHER", ".A51", {}, {} };
     EXPECT_FALSE(RestoreProjectState(none).applies);
-    EXPECT_FALSE(SaveProjectState(none, TWindowSnapshot {}).ok);
+    EXPECT_FALSE(SaveProjectState(none, TWindowSnapshot {}));
     EXPECT_FALSE(QFileInfo::exists(Dir() + "OTHER.pro"));
 }
 
@@ -393,12 +393,12 @@ TEST_F(ProjectFileTest, DefineKeepsCaseAndTheDefinedProjectReadsBack)
     EXPECT_EQ(st.projtpath, Dir());
     EXPECT_EQ(st.projname, "Blinky");
     EXPECT_EQ(st.projext, ".A51");
-    ASSERT_TRUE(SaveProjectFile(st, nullptr).ok);
+    ASSERT_TRUE(SaveProjectFile(st, nullptr));
 
     // LoadProject then reads projtpath + projname + ".pro" back: names come in capitals
     // and still find the files made here in mixed case.
     TProjectState loaded;
-    ASSERT_TRUE(ReadProjectFile(st.projtpath + st.projname + ".pro", loaded).ok);
+    ASSERT_TRUE(ReadProjectFile(st.projtpath + st.projname + ".pro", loaded));
     EXPECT_EQ(loaded.projname, "BLINKY");
     EXPECT_EQ(ResolveProjectPath(ExpandProjName(loaded)), Dir() + "Blinky.pro");
 }

@@ -64,8 +64,8 @@ TEST_F(RecentFilesTest, SixteenLinesBecomeFifteenAfterTheNextRemember)
     WriteBytes(projDir.path() + "/blinky.pro", Crlf({ "[PROJECT]", "Name=BLINKY", "ProExt=.A51" }));
     TWindowSnapshot snap;
     snap.files << projDir.path() + "/blinky.a51";
-    const TProjectResult r = RememberProject(st, lists, Home(), snap);
-    ASSERT_TRUE(r.ok) << r.errors.join("; ").toStdString();
+    const TResult r = RememberProject(st, lists, Home(), snap);
+    ASSERT_TRUE(r) << r.Errors().join("; ").toStdString();
 
     // The project file as it exists on disk enters the list, not the capitals spelling.
     const QByteArray prs = ReadBytes(Home() + "recent.prs");
@@ -82,7 +82,7 @@ TEST_F(RecentFilesTest, MissingFilesGiveEmptyListsAndSaveCreatesThem)
     EXPECT_TRUE(lists.projects.isEmpty());
     EXPECT_TRUE(lists.files.isEmpty());
     lists.files = AddToRecent(lists.files, "/w/x.c");
-    ASSERT_TRUE(SaveRecentLists(Home(), lists).ok());
+    ASSERT_TRUE(SaveRecentLists(Home(), lists));
     EXPECT_EQ(ReadBytes(Home() + "recent.prs"), QByteArray());
     EXPECT_EQ(ReadBytes(Home() + "recent.fls"), "/w/x.c\r\n");
 }
@@ -91,15 +91,15 @@ TEST_F(RecentFilesTest, RememberWithoutProjectWritesNothing)
 {
     TRecentLists lists;
     TProjectState st;
-    EXPECT_TRUE(RememberProject(st, lists, Home(), {}).ok);
+    EXPECT_TRUE(RememberProject(st, lists, Home(), {}));
     EXPECT_FALSE(QFileInfo::exists(Home() + "recent.prs"));
 }
 
 TEST_F(RecentFilesTest, UnwritableHomeReportsTheProfileMessage)
 {
     const QString gone = Home() + "no/such/dir/";
-    const TWriteResult w = SaveRecentLists(gone, TRecentLists { { "a" }, { "b" } });
-    EXPECT_EQ(w.error, "Unable to write to " + gone + "recent.prs");
+    const TResult w = SaveRecentLists(gone, TRecentLists { { "a" }, { "b" } });
+    EXPECT_EQ(w.Error(), "Unable to write to " + gone + "recent.prs");
 }
 
 TEST(ReopenMenu, OpenProjectSkippedWithItsAcceleratorDigit)

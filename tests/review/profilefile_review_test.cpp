@@ -31,7 +31,7 @@ namespace
         {
             TProfileFile p(file);
             p.WriteString(c.section, c.key, "v");
-            ASSERT_TRUE(p.Save().ok());
+            ASSERT_TRUE(p.Save());
         }
         const TProfileFile back(file);
         EXPECT_FALSE(back.SectionExists("Injected")) << c.what;

@@ -136,10 +136,8 @@ void TFILTER_TST::SetScript(const QString &fileName, const QStringList &lines)
 
 void TFILTER_TST::LoadScriptFile(const QString &fileName)
 {
-    QStringList lines;
-    if (!LoadFilterScript(fileName, &lines))
-        lines.clear();
-    SetScript(fileName, lines);
+    const TResultOf<QStringList> lines = LoadFilterScript(fileName);
+    SetScript(fileName, lines ? lines.Value() : QStringList());
 }
 
 QString TFILTER_TST::ScriptFileName() const
