@@ -10,7 +10,9 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -430,11 +432,87 @@ namespace
         return path.left(slash);
     }
 
-    QByteArray TempTemplate(const QByteArray &path)
+    // A stable hash of a name (FNV-1a): the same in every process, unlike qHash.
+    quint32 NameHash(const QByteArray &name)
+    {
+        quint32 h = 2166136261u;
+        for (char c : name) {
+            h ^= static_cast<unsigned char>(c);
+            h *= 16777619u;
+        }
+        return h;
+    }
+
+    // The name of this file's temporary files without the six random characters:
+    // ".<name>.keldo-", or for a name too long for that, its start (whole characters), "~"
+    // and a hash of the whole name, so that the temporary name fits the directory's
+    // limit and still belongs to this one file.
+    QByteArray TempPrefix(const QByteArray &path)
     {
         const qsizetype slash = path.lastIndexOf('/');
         const QByteArray base = slash >= 0 ? path.mid(slash + 1) : path;
-        return DirOf(path) + "/." + base + ".keldo-XXXXXX";
+        const QByteArray dir = DirOf(path);
+        long nameMax = ::pathconf(dir.constData(), _PC_NAME_MAX);
+        if (nameMax <= 0)
+            nameMax = 255;
+        constexpr qsizetype kSuffix = 7 + 6; // ".keldo-" and the random characters
+        QByteArray name;
+        if (1 + base.size() + kSuffix <= nameMax) {
+            name = '.' + base;
+        } else {
+            const QByteArray tag
+                = '~' + QByteArray::number(NameHash(base), 16).rightJustified(8, '0');
+            qsizetype keep = qMax<qsizetype>(0, nameMax - 1 - tag.size() - kSuffix);
+            keep = qMin(keep, base.size());
+            // Not in the middle of a UTF-8 character.
+            while (keep > 0 && keep < base.size() && (base[keep] & 0xC0) == 0x80)
+                --keep;
+            name = '.' + base.left(keep) + tag;
+        }
+        return dir + '/' + name + ".keldo-";
+    }
+
+    QByteArray TempTemplate(const QByteArray &path)
+    {
+        return TempPrefix(path) + "XXXXXX";
+    }
+
+    // A temporary file of ours, locked for as long as its writer holds it open: a writer
+    // that was killed leaves it unlocked, which tells a stale one from one being written.
+    int MakeTemp(QByteArray *tmp)
+    {
+        const int fd = ::mkostemp(tmp->data(), O_CLOEXEC);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX);
+        return fd;
+    }
+
+    // Removes what killed saves of this file left beside it: temporary files of our own
+    // naming that no live writer holds.
+    void RemoveStaleTemps(const QByteArray &target)
+    {
+        const QByteArray prefix = TempPrefix(target);
+        const qsizetype slash = prefix.lastIndexOf('/');
+        const QByteArray dir = prefix.left(slash);
+        const QByteArray start = prefix.mid(slash + 1);
+        DIR *d = ::opendir(dir.constData());
+        if (!d)
+            return;
+        while (const dirent *e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name.size() != start.size() + 6 || !name.startsWith(start))
+                continue;
+            const QByteArray full = dir + '/' + name;
+            const int fd = ::open(full.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
+                && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(full.constData());
+            ::close(fd);
+        }
+        ::closedir(d);
     }
 
     void SyncDir(const QByteArray &dir)
@@ -461,41 +539,55 @@ namespace
         return n;
     }
 
-    // Writes the bytes to a temporary file beside the target and removes it: the space for
-    // an in-place rewrite is then there. Permission to create files there is not required.
-    bool CheckSpace(
-        const QByteArray &target, std::initializer_list<QByteArrayView> parts, QString *detail)
+    // Writes the new bytes to a temporary file beside the target and syncs it: the space
+    // for an in-place rewrite is then there, and until that rewrite is synced a crash
+    // leaves this whole copy of the new text beside a half-written file. Permission to
+    // create files there is not required (fd is -1 then: no copy).
+    bool WriteCopy(const QByteArray &target, std::initializer_list<QByteArrayView> parts,
+        QByteArray *tmp, int *copyFd, QString *detail)
     {
-        QByteArray tmp = TempTemplate(target);
-        const int fd = ::mkstemp(tmp.data());
-        if (fd < 0)
-            return errno == EACCES || errno == EPERM;
+        *tmp = TempTemplate(target);
+        *copyFd = MakeTemp(tmp);
+        if (*copyFd < 0)
+            return errno == EACCES || errno == EPERM || errno == ENAMETOOLONG;
         int err = 0;
-        bool ok = WriteAll(fd, parts, &err);
-        if (ok && ::fsync(fd) != 0) {
+        bool ok = WriteAll(*copyFd, parts, &err);
+        if (ok && ::fsync(*copyFd) != 0) {
             err = errno;
             ok = false;
         }
-        if (::close(fd) != 0 && ok) {
-            err = errno;
-            ok = false;
+        if (ok) {
+            SyncDir(DirOf(target));
+            return true;
         }
-        ::unlink(tmp.constData());
-        if (!ok)
-            *detail = SysError("checking free space", err);
-        return ok;
+        ::close(*copyFd);
+        ::unlink(tmp->constData());
+        *copyFd = -1;
+        *detail = SysError("checking free space", err);
+        return false;
     }
 
     TTextFileResult WriteInPlace(const QString &fileName, const QByteArray &target,
         std::initializer_list<QByteArrayView> parts)
     {
         QString detail;
-        if (!CheckSpace(target, parts, &detail))
+        QByteArray copy;
+        int copyFd = -1;
+        if (!WriteCopy(target, parts, &copy, &copyFd, &detail))
             return CreateFailed(fileName, detail);
+        auto dropCopy = [&] {
+            if (copyFd >= 0) {
+                ::unlink(copy.constData());
+                ::close(copyFd);
+            }
+        };
         // No O_TRUNC: the old bytes stay until the new ones are written over them.
         const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return CreateFailed(fileName, SysError("open", errno));
+        if (fd < 0) {
+            const int err = errno;
+            dropCopy();
+            return CreateFailed(fileName, SysError("open", err));
+        }
         int err = 0;
         if (!WriteAll(fd, parts, &err))
             detail = SysError("write", err);
@@ -505,8 +597,60 @@ namespace
             detail = SysError("fsync", errno);
         if (::close(fd) != 0 && detail.isEmpty())
             detail = SysError("close", errno);
+        // Failed or not, the copy goes now: the program is alive to report a failure,
+        // and the window still holds the text.
+        dropCopy();
         if (!detail.isEmpty())
             return CreateFailed(fileName, detail);
+        return {};
+    }
+
+} // namespace
+
+namespace
+{
+
+    TTextFileResult WriteReplacing(const QString &fileName, const QByteArray &target,
+        const struct stat *old, std::initializer_list<QByteArrayView> parts)
+    {
+        const bool exists = old != nullptr;
+        int err = 0;
+        QByteArray tmp = TempTemplate(target);
+        const int fd = MakeTemp(&tmp);
+        if (fd < 0) {
+            err = errno;
+            // A writable file in a directory we may not create files in (or whose name
+            // leaves no room for a temporary one): rewrite it in place.
+            if (exists && (err == EACCES || err == EPERM || err == ENAMETOOLONG))
+                return WriteInPlace(fileName, target, parts);
+            return CreateFailed(fileName, SysError("creating a temporary file", err));
+        }
+        // The name goes before the descriptor, so that the file is locked while it exists.
+        auto fail = [&](const char *step, int e) {
+            ::unlink(tmp.constData());
+            ::close(fd);
+            return CreateFailed(fileName, SysError(step, e));
+        };
+        if (exists) {
+            if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+                // Replacing the file would change its owner: keep the inode instead.
+                ::unlink(tmp.constData());
+                ::close(fd);
+                return WriteInPlace(fileName, target, parts);
+            }
+            if (::fchmod(fd, old->st_mode & 07777) != 0)
+                return fail("chmod", errno);
+        } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
+            return fail("chmod", errno);
+        }
+        if (!WriteAll(fd, parts, &err))
+            return fail("write", err);
+        if (::fsync(fd) != 0)
+            return fail("fsync", errno);
+        if (::rename(tmp.constData(), target.constData()) != 0)
+            return fail("rename", errno);
+        ::close(fd); // synced and in place: nothing is lost whatever close says
+        SyncDir(DirOf(target));
         return {};
     }
 
@@ -532,52 +676,14 @@ TTextFileResult WriteFileAtomic(
         // A file without any write permission is read-only to the user, even to root.
         if ((st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)
             return CreateFailed(fileName, QStringLiteral("the file is read-only"));
-        if (st.st_nlink > 1)
-            return WriteInPlace(fileName, target, parts);
     }
-
-    QByteArray tmp = TempTemplate(target);
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        err = errno;
-        // A writable file in a directory we may not create files in: rewrite it in place.
-        if (exists && (err == EACCES || err == EPERM))
-            return WriteInPlace(fileName, target, parts);
-        return CreateFailed(fileName, SysError("creating a temporary file", err));
-    }
-    auto fail = [&](const char *step, int e) {
-        ::close(fd);
-        ::unlink(tmp.constData());
-        return CreateFailed(fileName, SysError(step, e));
-    };
-    if (exists) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Replacing the file would change its owner: keep the inode instead.
-            ::close(fd);
-            ::unlink(tmp.constData());
-            return WriteInPlace(fileName, target, parts);
-        }
-        if (::fchmod(fd, st.st_mode & 07777) != 0)
-            return fail("chmod", errno);
-    } else if (::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
-        return fail("chmod", errno);
-    }
-    if (!WriteAll(fd, parts, &err))
-        return fail("write", err);
-    if (::fsync(fd) != 0)
-        return fail("fsync", errno);
-    if (::close(fd) != 0) {
-        err = errno;
-        ::unlink(tmp.constData());
-        return CreateFailed(fileName, SysError("close", err));
-    }
-    if (::rename(tmp.constData(), target.constData()) != 0) {
-        err = errno;
-        ::unlink(tmp.constData());
-        return CreateFailed(fileName, SysError("rename", err));
-    }
-    SyncDir(DirOf(target));
-    return {};
+    // A file with other names is rewritten in place, so that they see the new text too.
+    TTextFileResult r = exists && st.st_nlink > 1
+        ? WriteInPlace(fileName, target, parts)
+        : WriteReplacing(fileName, target, exists ? &st : nullptr, parts);
+    if (r.ok())
+        RemoveStaleTemps(target);
+    return r;
 }
 
 #else

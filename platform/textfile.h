@@ -90,8 +90,10 @@ TTextFileResult SaveTextFile(
 //   given the old file's permissions, owner and group, and renamed over it; then the
 //   directory is synced;
 // - a file with more than one hard link (or whose owner could not be kept) is rewritten
-//   in place so that its other names see the new text, after a temporary copy of the
-//   new bytes has shown that the space is there;
+//   in place so that its other names see the new text; a synced copy of the new bytes
+//   stays beside it until the rewrite is synced, so a crash always leaves one whole text;
+// - after a successful save, temporary files of this file that killed saves left are
+//   removed (temporary names fit the directory's name limit, however long the name);
 // - a file without write permission, a directory or another non-regular file in place
 //   of the name, and a missing directory all fail without touching anything.
 // A new file gets the permissions 0666 less the umask.

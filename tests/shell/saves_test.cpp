@@ -156,4 +156,29 @@ TEST_F(Saves, AutoSaveTellsEachRefusalOncePerChange)
     EXPECT_TRUE(d->SM()->Modified());
 }
 
+TEST_F(Saves, SavingAgainRemovesWhatAKilledSaveLeftBeside)
+{
+    WriteFile(homePath + "s.asm", "old\n");
+    WriteFile(homePath + ".s.asm.keldo-k1LLed", QByteArray(4096, 'x'));
+    TEditWindow *w = win->OpenEditWindow(homePath + "s.asm");
+    Type(w, "new ");
+    win->Save1Click();
+    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_EQ(ReadFile(homePath + "s.asm"), "new old\n");
+    EXPECT_FALSE(QFile::exists(homePath + ".s.asm.keldo-k1LLed"));
+}
+
+TEST_F(Saves, FileNameOf121CyrillicLettersSaves)
+{
+    const QString name = homePath + QString(121, QChar(0x0416)) + ".asm"; // 246 bytes
+    WriteFile(name, "old\n");
+    TEditWindow *w = win->OpenEditWindow(name);
+    ASSERT_NE(w, nullptr);
+    Type(w, "new ");
+    win->Save1Click();
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(ReadFile(name), "new old\n");
+    EXPECT_FALSE(w->SM()->Modified());
+}
+
 } // namespace

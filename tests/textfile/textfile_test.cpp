@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -521,4 +523,134 @@ TEST_F(TTextFileTest, AnotherUsersFilesKeepOwnerOrRefuse)
     }
     EXPECT_EQ(Entries(Path("open")), QStringList { "theirs.asm" });
     EXPECT_EQ(Entries(Path("closed")), (QStringList { "mine.asm", "shared.asm" }));
+}
+
+// --- temporary files: names that fit, stale ones removed, a killed rewrite ---
+
+namespace
+{
+
+// A name of exactly bytes bytes in UTF-8: Cyrillic letters, then ASCII, then ".asm".
+QString NameOfBytes(int bytes)
+{
+    QString name;
+    int left = bytes - 4;
+    while (left >= 2 + 1) {
+        name += QChar(0x0436); // "ж", two bytes
+        left -= 2;
+    }
+    name += QString(left, u'x');
+    return name + ".asm";
+}
+
+} // namespace
+
+TEST_F(TTextFileTest, LongNamesSaveThroughATemporaryNameThatFits)
+{
+    for (int bytes : { 200, 241, 242, 246, 254, 255 }) {
+        const QString name = NameOfBytes(bytes);
+        SCOPED_TRACE(bytes);
+        ASSERT_EQ(QFile::encodeName(name).size(), bytes);
+        WriteBytes(Path(name), "old\n");
+        const ino_t before = Stat(Path(name)).st_ino;
+        const TTextFileResult r = SaveTextFile(Path(name), QStringLiteral("new\n"), TTextFormat());
+        ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+        EXPECT_EQ(ReadBytes(Path(name)), QByteArray("new\n"));
+        EXPECT_NE(Stat(Path(name)).st_ino, before); // replaced, not rewritten in place
+        EXPECT_EQ(Entries(m_dir.path()), QStringList { name });
+        QFile::remove(Path(name));
+    }
+}
+
+TEST_F(TTextFileTest, SuccessfulSaveRemovesStaleTemporariesOfThatFileOnly)
+{
+    WriteBytes(Path("a.asm"), "old\n");
+    WriteBytes(Path("b.asm"), "b\n");
+    const QStringList stale = { ".a.asm.keldo-Ab3dE6", ".a.asm.keldo-zzzzzz" };
+    const QStringList kept = {
+        ".a.asm.keldo-1234567", // not of our naming: seven characters
+        ".b.asm.keldo-Ab3dE6", // another file's
+        ".a.asm.keldo-L0cked", // a save of another instance, still being written
+        "a.asm.keldo-Ab3dE6", // not hidden
+    };
+    for (const QString &n : stale + kept)
+        WriteBytes(Path(n), "left over\n");
+    const int live = ::open(QFile::encodeName(Path(".a.asm.keldo-L0cked")).constData(), O_RDONLY);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    // Both ways of saving clean up: the rename, and the in-place rewrite of a linked file.
+    ASSERT_TRUE(SaveTextFile(Path("a.asm"), QStringLiteral("new\n"), TTextFormat()).ok());
+    QStringList expected = kept + QStringList { "a.asm", "b.asm" };
+    expected.sort();
+    EXPECT_EQ(Entries(m_dir.path()), expected);
+
+    for (const QString &n : stale)
+        WriteBytes(Path(n), "left over\n");
+    ASSERT_EQ(::link(QFile::encodeName(Path("a.asm")).constData(),
+                  QFile::encodeName(Path("a-link.asm")).constData()),
+        0);
+    ASSERT_TRUE(SaveTextFile(Path("a.asm"), QStringLiteral("newer\n"), TTextFormat()).ok());
+    EXPECT_EQ(ReadBytes(Path("a-link.asm")), QByteArray("newer\n"));
+    expected << "a-link.asm";
+    expected.sort();
+    EXPECT_EQ(Entries(m_dir.path()), expected);
+    ::close(live);
+}
+
+TEST_F(TTextFileTest, KilledInPlaceRewriteAlwaysLeavesOneWholeText)
+{
+    // Large enough that the rewrite takes a while, so the kill lands inside it.
+    const qsizetype size = 32 << 20;
+    const QByteArray oldText(size, 'O');
+    const QByteArray newText(size, 'N');
+    const QString file = Path("linked.asm");
+    int torn = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const QString &n : Entries(m_dir.path()))
+            QFile::remove(Path(n));
+        WriteBytes(file, oldText);
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                      QFile::encodeName(Path("other.asm")).constData()),
+            0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            ::_exit(WriteFileAtomic(file, { QByteArrayView(newText) }).ok() ? 0 : 1);
+        // Kill the writer as soon as the file's first byte is new: the rewrite has begun.
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        bool exited = false;
+        for (int spins = 0; spins < 50'000'000; ++spins) {
+            char c = 0;
+            if (::pread(fd, &c, 1, 0) == 1 && c == 'N')
+                break;
+            int status = 0;
+            if (spins % 1024 == 0 && ::waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                break;
+            }
+        }
+        ::close(fd);
+        if (!exited) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        const QByteArray now = ReadBytes(file);
+        if (now == oldText || now == newText)
+            continue;
+        ++torn;
+        // The file is half new: a whole copy of the new text lies beside it.
+        bool whole = false;
+        for (const QString &n : Entries(m_dir.path()))
+            whole = whole || (n.startsWith(".linked.asm.keldo-") && ReadBytes(Path(n)) == newText);
+        EXPECT_TRUE(whole) << "a torn file and no whole copy: "
+                           << Entries(m_dir.path()).join(' ').toStdString();
+        // The next save writes the file whole and takes the copy away.
+        ASSERT_TRUE(WriteFileAtomic(file, { QByteArrayView(newText) }).ok());
+        EXPECT_EQ(ReadBytes(Path("other.asm")), newText);
+        EXPECT_EQ(Entries(m_dir.path()), (QStringList { "linked.asm", "other.asm" }));
+    }
+    RecordProperty("torn", torn);
 }
