@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QHash>
+#include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
@@ -51,6 +52,9 @@ struct TWindowSnapshot;
 struct TMacroContext;
 struct TToolDirectives;
 class TToolRun;
+struct TActionDef;
+struct TButtonDef;
+struct TDynamicCommand;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -66,6 +70,23 @@ public:
     explicit TMainWindow(
         const QString &home, const QStringList &arguments = {}, QWidget *parent = nullptr);
     ~TMainWindow() override;
+
+    // ---- Commands from the action table (tactiontable.cpp, tmainwindow.cpp) ----
+    // The handler of a command that is not built yet: says so in the status bar.
+    void NotBuiltYet();
+
+    // ---- Edit commands (tmainwindow_edit.cpp) ----
+    void Undo1Click();
+    void Redo1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Delete1Click();
+    void SelectAll1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void Replace1Click();
+    void GoToLine1Click(); // asks for a line and puts the caret there
 
     // ---- Start-up, settings and quitting (tmainwindow_start.cpp) ----
     void FormCreate();
@@ -151,6 +172,7 @@ public:
     void SaveAllClick();
     void Close1Click();
     bool CloseAll1Click(); // false when a window stayed open
+    void CloseAllCommand() { CloseAll1Click(); } // File > CloseAll
     void ASaveTimer();
     void TabSet1Click(int index);
     void ChildActivate(TEditWindow *w);
@@ -201,6 +223,11 @@ public:
     QAction *SpeedButton(const QString &objectName) const; // SB1 button by name
     QList<QAction *> GroupItems(int group) const; // items one level below the top
     bool TraysAvailable() const;
+    // The keys the commands hold now, the editors give them up; the clashes found when
+    // they were last handed out ("<key>: <keeper> / <loser>").
+    QList<QKeySequence> CommandKeys() const { return m_commandKeys; }
+    QStringList KeyClashes() const { return m_keyClashes; }
+    void DistributeCommandKeys(); // hands out the keys in menu order, then the editors
 
     // ---- Window menu and Options (tmainwindow_layout.cpp) ----
     void WinTile();
@@ -220,6 +247,13 @@ public:
     void Syntax1Click();
     void LineNumber1Click();
     void AllChars1Click();
+    void FilePanel1Click();
+    void ToolsPanel1Click();
+    void PlugInsPanel1Click();
+    void SavePanels1Click();
+    void TreeinTray1Click();
+    void CloseTree2Click();
+    void FillWindowMenu(); // the open document windows at the end of the Window menu
     void UpdateTabSetVisibility();
     int TrayHeight() const;
     void SetTrayHeight(int h);
@@ -257,11 +291,11 @@ private:
     void BuildSpeedBar();
     void BuildStatusBar();
     void BuildClientArea();
-    QAction *AddItem(QMenu *menu, const QString &name, const QString &caption, int tag,
-        const QString &shortcut, void (TMainWindow::*handler)() = nullptr);
-    QAction *AddButton(TSpeedSection &section, const QString &name, const QString &caption,
-        const QString &icon, void (TMainWindow::*handler)(), bool hidden = false);
-    void NotBuiltYet(const QString &what);
+    QAction *AddItem(QMenu *menu, const TActionDef &d);
+    void RunAction(const TActionDef &d);
+    // The keys an item asks for; the second yields to every other command's key.
+    static void SetCommandKeys(QAction *a, const QString &key, const QString &second = {});
+    void ReserveKeys(TSyntaxMemo *e) const; // takes the command keys from an editor
     // The close question; the last-window step runs only when asked for (a direct close
     // of the main window skips it).
     bool CanCloseWindow(TEditWindow *w, bool lastWindowStep);
@@ -270,7 +304,6 @@ private:
     void CreateParsers();
     void WireProjects();
     void WireTools();
-    void WireLayout();
     void WireFind();
     TMacroContext MacroContext() const;
     void LockForTool(const TToolDirectives &d, bool on);
@@ -279,6 +312,7 @@ private:
     void ShowErrors(const QStringList &errors);
     void RemoveDynamicEntries();
     void ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded);
+    void AddDynamicCommand(const TDynamicCommand &d, const std::function<void()> &run);
     QAction *AddDynamicItem(QMenu *menu, const QString &caption, int tag, const QString &shortcut);
     QAction *AddToolButton(const QString &section, const QString &name, const QString &caption,
         const QString &picture);
@@ -313,6 +347,11 @@ private:
     QList<QMenu *> m_topMenus;
     QHash<QString, QAction *> m_items; // menu items by object name
     QHash<QString, QAction *> m_buttons; // SB1 buttons by object name
+    QHash<QAction *, const TButtonDef *> m_buttonDefs;
+    const TActionDef *m_runningAction = nullptr; // the command whose handler runs
+    QList<QKeySequence> m_commandKeys;
+    QStringList m_keyClashes;
+    QList<QAction *> m_windowListActions; // the Window menu's list of documents
 
     QTimer m_autostart; // Autostart, 200 ms, one shot
     QTimer m_asave; // ASave

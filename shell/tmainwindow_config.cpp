@@ -18,6 +18,7 @@
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
 #include "shell/panels/tmpanel.h"
+#include "shell/tactiontable.h"
 #include "tools/macroexpand.h"
 
 #include <QAction>
@@ -60,12 +61,54 @@ QAction *TMainWindow::AddDynamicItem(
 {
     QAction *a = menu->addAction(caption);
     a->setProperty("tag", tag);
-    if (!shortcut.isEmpty()) {
-        a->setShortcut(QKeySequence(shortcut));
-        a->setShortcutContext(Qt::ApplicationShortcut);
-    }
+    a->setShortcutContext(Qt::ApplicationShortcut);
+    SetCommandKeys(a, shortcut);
     m_dynamicActions << a;
     return a;
+}
+
+namespace
+{
+
+    QList<TDynamicCommand> QuickViewCommands(const TConfig &c)
+    {
+        QList<TDynamicCommand> out;
+        for (int n = 1; n <= kQuickViewCount; ++n) {
+            const TQuickViewEntry &e = c.QuickView[n - 1];
+            if (e.InUse())
+                out.append({ TDynamicCommand::QuickView, e.name, n, ShortcutFromText(e.hot),
+                    QStringLiteral("Quick View"), QuickViewButtonName(n), e.name, e.btn });
+        }
+        return out;
+    }
+
+    QList<TDynamicCommand> ToolCommands(const TConfig &c)
+    {
+        QList<TDynamicCommand> out;
+        for (int row = 0; row < c.Tools.size() && row < kMaxLoadedTools; ++row) {
+            const TToolRecord &t = c.Tools[row];
+            out.append({ TDynamicCommand::Tool, t.Title, row, ToolShortcut(t),
+                QStringLiteral("Tools"), ToolButtonName(row), t.Title, t.Btn });
+            if (!t.Hlp.isEmpty())
+                out.append({ TDynamicCommand::ToolHelp, ToolHelpItemCaption(t.Title), row,
+                    ToolHelpShortcut(t), QStringLiteral("Help"), ToolHelpButtonName(row),
+                    ToolHelpButtonCaption(t.Title), t.Btn });
+        }
+        return out;
+    }
+
+} // namespace
+
+void TMainWindow::AddDynamicCommand(const TDynamicCommand &d, const std::function<void()> &run)
+{
+    QMenu *menu = d.menu == TDynamicCommand::QuickView
+        ? m_items.value(QStringLiteral("QuickView1"))->menu()
+        : d.menu == TDynamicCommand::Tool ? m_toolsMenu
+                                          : m_helpToolsMenu;
+    QAction *item = AddDynamicItem(menu, d.caption, d.tag, d.key);
+    QAction *button = AddToolButton(d.section, d.buttonName, d.buttonCaption, d.picture);
+    for (QAction *a : { item, button })
+        connect(a, &QAction::triggered, this, run);
 }
 
 QAction *TMainWindow::AddToolButton(
@@ -105,6 +148,11 @@ void TMainWindow::LoadConfig()
             continue;
         ApplyLoadStep(step, loaded);
     }
+    DistributeCommandKeys();
+    // After "Config loaded..": the clash is what the user has to read.
+    if (!m_keyClashes.isEmpty())
+        ShowStatus(QStringLiteral("Shortcut used twice, the first in menu order keeps it: ")
+            + m_keyClashes.join(QStringLiteral("; ")));
 }
 
 void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded)
@@ -136,16 +184,8 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         break;
     case TLoadStepId::QuickView: {
         QMenu *qv = m_items.value(QStringLiteral("QuickView1"))->menu();
-        for (int n = 1; n <= kQuickViewCount; ++n) {
-            const TQuickViewEntry &e = c.QuickView[n - 1];
-            if (!e.InUse())
-                continue;
-            QAction *item = AddDynamicItem(qv, e.name, n, ShortcutFromText(e.hot));
-            QAction *button = AddToolButton(
-                QStringLiteral("Quick View"), QuickViewButtonName(n), e.name, e.btn);
-            for (QAction *a : { item, button })
-                connect(a, &QAction::triggered, this, [this, n] { QuickViewClick(n); });
-        }
+        for (const TDynamicCommand &d : QuickViewCommands(c))
+            AddDynamicCommand(d, [this, n = d.tag] { QuickViewClick(n); });
         qv->menuAction()->setEnabled(!qv->isEmpty() && ActiveEditWindow());
         break;
     }
@@ -198,25 +238,13 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         for (TEditWindow *w : EditWindows())
             w->SetTemplates(m_templates);
         break;
-    case TLoadStepId::Tools: {
-        for (int row = 0; row < c.Tools.size() && row < kMaxLoadedTools; ++row) {
-            const TToolRecord &t = c.Tools[row];
-            QAction *item = AddDynamicItem(m_toolsMenu, t.Title, row, ToolShortcut(t));
-            QAction *button
-                = AddToolButton(QStringLiteral("Tools"), ToolButtonName(row), t.Title, t.Btn);
-            for (QAction *a : { item, button })
-                connect(a, &QAction::triggered, this, [this, row] { T11Click(row); });
-            if (!t.Hlp.isEmpty()) {
-                QAction *hi = AddDynamicItem(
-                    m_helpToolsMenu, ToolHelpItemCaption(t.Title), row, ToolHelpShortcut(t));
-                QAction *hb = AddToolButton(QStringLiteral("Help"), ToolHelpButtonName(row),
-                    ToolHelpButtonCaption(t.Title), t.Btn);
-                for (QAction *a : { hi, hb })
-                    connect(a, &QAction::triggered, this, [this, row] { ToolHelpClick(row); });
-            }
+    case TLoadStepId::Tools:
+        for (const TDynamicCommand &d : ToolCommands(c)) {
+            const int row = d.tag;
+            const bool help = d.menu == TDynamicCommand::ToolHelp;
+            AddDynamicCommand(d, [this, row, help] { help ? ToolHelpClick(row) : T11Click(row); });
         }
         break;
-    }
     case TLoadStepId::HelpFiles:
         for (int i = 0; i < kHelpFileCount; ++i)
             m_docConfig.helpFiles[i] = c.HelpFiles[i];
@@ -271,16 +299,12 @@ void TMainWindow::T11Click(int tool)
 {
     if (m_toolRunner)
         m_toolRunner(this, tool);
-    else
-        NotBuiltYet(QStringLiteral("Tool"));
 }
 
 void TMainWindow::ToolHelpClick(int tool)
 {
     if (m_toolHelp)
         m_toolHelp(this, tool);
-    else
-        NotBuiltYet(QStringLiteral("Tool help"));
 }
 
 } // namespace keldo

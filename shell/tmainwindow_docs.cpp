@@ -152,6 +152,8 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
         [this](QObject *editor, bool moved) { UpdateStatusBar(editor, moved); });
     if (m_parserSetup)
         m_parserSetup(w->SM());
+    for (TSyntaxMemo *e : { w->SM(), w->SM_(), w->SM_1() })
+        ReserveKeys(e); // the window's command keys reach the commands
     if (!bySyntax) {
         w->SM()->SetActiveParser(4);
     } else {
@@ -537,19 +539,6 @@ void TMainWindow::CheckExternalChanges()
 void TMainWindow::WireFind()
 {
     m_findReplace = new TFindReplace(G().exepath, this);
-    // Find works on the focused editor of the active window (a split view too); Replace
-    // leaves read-only views alone.
-    auto wire = [this](const char *item, std::function<void(TSyntaxMemo *)> run) {
-        QAction *a = m_items.value(QString::fromLatin1(item));
-        disconnect(a, &QAction::triggered, this, nullptr);
-        connect(a, &QAction::triggered, this, [this, run = std::move(run)] {
-            if (TEditWindow *w = ActiveEditWindow())
-                run(w->FocusedEditor());
-        });
-    };
-    wire("Find1", [this](TSyntaxMemo *e) { m_findReplace->Find1Click(e, this); });
-    wire("FindNext1", [this](TSyntaxMemo *e) { m_findReplace->FindNext1Click(e, this); });
-    wire("Replace1", [this](TSyntaxMemo *e) { m_findReplace->Replace1Click(e, this); });
 }
 
 void TMainWindow::RunDocumentFile(const QString &name)

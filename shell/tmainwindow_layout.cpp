@@ -190,28 +190,83 @@ void TMainWindow::AllUp1Click()
     m_docking->AllUp(this);
 }
 
-void TMainWindow::WireLayout()
+void TMainWindow::FilePanel1Click()
 {
-    auto rewire = [this](const char *item, std::function<void()> handler) {
-        QAction *a = m_items.value(QString::fromLatin1(item));
-        disconnect(a, &QAction::triggered, this, nullptr);
-        connect(a, &QAction::triggered, this, std::move(handler));
-    };
-    rewire("FilePanel1", [this] { m_sb1->Customize(); });
-    rewire("ToolsPanel1", [this] { m_sb2->Customize(); });
-    rewire("PlugInsPanel1", [this] { m_sb3->Customize(); });
-    rewire("AllUp1", [this] { AllUp1Click(); });
-    rewire("SavePanels1", [this] {
-        for (int n = 1; n <= 3; ++n)
-            SavePanels(n);
-    });
-    rewire("TreeinTray1", [this] { m_trayW->TreeinTray1Click(); });
-    rewire("CloseTree2", [this] { m_trayW->CloseTree2Click(); });
+    m_sb1->Customize();
+}
+
+void TMainWindow::ToolsPanel1Click()
+{
+    m_sb2->Customize();
+}
+
+void TMainWindow::PlugInsPanel1Click()
+{
+    m_sb3->Customize();
+}
+
+void TMainWindow::SavePanels1Click()
+{
+    for (int n = 1; n <= 3; ++n)
+        SavePanels(n);
+}
+
+void TMainWindow::TreeinTray1Click()
+{
+    m_trayW->TreeinTray1Click();
+}
+
+void TMainWindow::CloseTree2Click()
+{
+    m_trayW->CloseTree2Click();
+}
+
+void TMainWindow::FillWindowMenu()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<TEditWindow *> windows = EditWindows();
+    if (windows.isEmpty())
+        return;
+    m_windowListActions << m_windowMenu->addSeparator();
+    TEditWindow *active = ActiveEditWindow();
+    int n = 1;
+    for (TEditWindow *w : windows) {
+        const QString number = n <= 9 ? QStringLiteral("&%1 ").arg(n) : QString();
+        QAction *a = m_windowMenu->addAction(number + w->windowTitle());
+        a->setObjectName(QStringLiteral("WindowListItem%1").arg(n));
+        a->setCheckable(true);
+        a->setChecked(w == active);
+        QPointer<TEditWindow> target(w);
+        connect(a, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            m_mdi->setActiveSubWindow(target);
+            target->raise();
+            UpdateStatusBar(target->SM());
+        });
+        m_windowListActions << a;
+        ++n;
+    }
 }
 
 void TMainWindow::WinTile()
 {
-    m_mdi->tileSubWindows();
+    // Horizontally: full-width windows stacked, the minimised ones left where they are.
+    QList<TEditWindow *> windows;
+    for (TEditWindow *w : EditWindows())
+        if (!w->isMinimized() && !w->isHidden())
+            windows << w;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        TEditWindow *w = windows[i];
+        if (w->isMaximized())
+            w->showNormal();
+        const int top = area.height() * i / n;
+        const int bottom = area.height() * (i + 1) / n;
+        w->setGeometry(0, top, area.width(), bottom - top);
+    }
     m_tabSet->hide();
 }
 

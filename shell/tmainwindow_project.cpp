@@ -344,16 +344,6 @@ void TMainWindow::WireProjects()
         const TProjectState st = w->ProjState();
         w->ShowErrors(WriteProjectFile(ExpandProjName(st), st).Errors());
     };
-    auto rewire = [this](const char *item, void (TMainWindow::*handler)()) {
-        QAction *a = m_items.value(QString::fromLatin1(item));
-        disconnect(a, &QAction::triggered, this, nullptr);
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    rewire("OpenProject1", &TMainWindow::OpenProject1Click);
-    rewire("OpenFileAsProject1", &TMainWindow::OpenFileAsProject1Click);
-    rewire("Tree1", &TMainWindow::RefreshTree);
-    rewire("Define1", &TMainWindow::Define1Click);
-    rewire("SaveAsProject1", &TMainWindow::Define1Click);
 
     // The tree's pop-up menu belongs to the tray; its project items act here.
     connect(m_trayW->PopAction(QStringLiteral("OpenFile2")), &QAction::triggered, this,
@@ -362,7 +352,6 @@ void TMainWindow::WireProjects()
         &TMainWindow::RefreshTree);
     connect(m_trayW->PopAction(QStringLiteral("OpenAll2")), &QAction::triggered, this,
         &TMainWindow::OpenAllTreeFiles);
-    connect(m_fileMenu, &QMenu::aboutToShow, this, &TMainWindow::FillReopenMenu);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { TreeOpenCurrent(); });
     m_tree->installEventFilter(this);
 }

@@ -6,6 +6,7 @@
 #include "shell/core/globals.h"
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
+#include "shell/tactiontable.h"
 
 #include <QAction>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
+
+#include <optional>
 
 namespace keldo
 {
@@ -61,22 +64,13 @@ void TMainWindow::EnableCommandGroup(int group, bool on)
 {
     for (QAction *a : GroupItems(group))
         a->setEnabled(on);
-    if (group == 1) {
-        for (const TSpeedSection &s : m_sb1Sections) {
-            if (s.caption != QLatin1String("Edit") && s.caption != QLatin1String("Project")
-                && s.caption != QLatin1String("Window"))
-                continue;
-            for (qsizetype i = 1; i < s.buttons.size(); ++i)
-                s.buttons[i]->setEnabled(on);
-        }
-    } else if (group == 2) {
+    if (group == 1 || group >= 3)
+        for (auto it = m_buttonDefs.cbegin(); it != m_buttonDefs.cend(); ++it)
+            if (group >= 3 || it.value()->group == TButtonGroup::FromGroup1)
+                it.key()->setEnabled(on);
+    if (group == 2)
         for (QAction *b : m_sb2->Buttons())
             b->setEnabled(on);
-    } else if (group >= 3) {
-        for (const TSpeedSection &s : m_sb1Sections)
-            for (QAction *b : s.buttons)
-                b->setEnabled(on);
-    }
     if (group == 5)
         m_trayW->SetTraysAvailable(on);
     // Whatever the group: the tools and plug-in bars as a whole, Wizard, Help > Tools and
@@ -92,9 +86,8 @@ void TMainWindow::EnableCommandGroup(int group, bool on)
 void TMainWindow::DisableDocumentCommands()
 {
     m_trayW->SetTraysAvailable(false);
-    for (const TSpeedSection &s : m_sb1Sections)
-        for (QAction *b : s.buttons)
-            b->setEnabled(false);
+    for (auto it = m_buttonDefs.cbegin(); it != m_buttonDefs.cend(); ++it)
+        it.key()->setEnabled(it.value()->group == TButtonGroup::Always);
     for (QAction *b : m_sb2->Buttons())
         b->setEnabled(false);
     for (int g = 1; g <= 5; ++g)
@@ -102,12 +95,6 @@ void TMainWindow::DisableDocumentCommands()
             a->setEnabled(false);
     for (QAction *a : GroupItems(0))
         a->setEnabled(true);
-    SetEnabled(QStringLiteral("Panels1"), true);
-    SetEnabled(QStringLiteral("MainSetup1"), true);
-    for (const char *n :
-        { "FileNew", "OpProjBtn", "CrProjBtn", "FileLoad", "PrintSetup", "Quit", "Help", "TI" })
-        if (QAction *b = m_buttons.value(QString::fromLatin1(n)))
-            b->setEnabled(true);
     // The tray closes without WinCloseTray's refresh: that would bring a document back.
     SetTrayHeight(0);
     m_tabSet->hide();
@@ -117,21 +104,57 @@ void TMainWindow::DisableDocumentCommands()
 void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
 {
     auto *e = qobject_cast<TSyntaxMemo *>(sender);
-    if (e) {
-        const bool split = e->property("tag").toInt() == 2000;
-        const bool sel = e->HasSelection();
-        SetEnabled(QStringLiteral("Copy1"), sel);
-        m_buttons.value(QStringLiteral("CopyBtn"))->setEnabled(sel);
-        const bool cut = !split && sel;
-        const bool paste = !split && e->CanPaste();
-        for (const auto &[item, button, on] :
-            { std::tuple { "Cut1", "CutBtn", cut }, std::tuple { "Delete1", "DeleteBtn", cut },
-                std::tuple { "Paste1", "PasteBtn", paste } }) {
-            SetEnabled(QString::fromLatin1(item), on);
-            m_buttons.value(QString::fromLatin1(button))->setEnabled(on);
+    const bool split = e && e->property("tag").toInt() == 2000;
+    auto rule = [&](TActionRule r) -> std::optional<bool> {
+        switch (r) {
+        case TActionRule::None:
+            return std::nullopt;
+        case TActionRule::HelpFile1:
+        case TActionRule::HelpFile2:
+        case TActionRule::HelpFile3:
+            return !m_docConfig.helpFiles[int(r) - int(TActionRule::HelpFile1)].isEmpty();
+        case TActionRule::MacroRules:
+            return !m_docConfig.macroRules.isEmpty();
+        default:
+            break;
         }
-        SetEnabled(QStringLiteral("Replace1"), !split);
-        m_buttons.value(QStringLiteral("ReplBtn"))->setEnabled(!split);
+        if (!e)
+            return std::nullopt; // the no-document state has set them
+        switch (r) {
+        case TActionRule::Selection:
+            return e->HasSelection();
+        case TActionRule::EditableSelection:
+            return !split && e->HasSelection();
+        case TActionRule::Paste:
+            return !split && e->CanPaste();
+        case TActionRule::Editable:
+            return !split;
+        case TActionRule::Undo:
+            return !split && e->CanUndo();
+        case TActionRule::Redo:
+            return !split && e->CanRedo();
+        default:
+            return std::nullopt;
+        }
+    };
+    if (!e) {
+        DisableDocumentCommands();
+        for (int i : { 1, 2, 3, 5, 6 })
+            m_panels[i]->clear();
+    }
+    for (const TActionDef &d : MainActions()) {
+        const std::optional<bool> on = rule(d.rule);
+        if (!on)
+            continue;
+        QAction *item = m_items.value(QString::fromLatin1(d.id));
+        item->setEnabled(*on);
+        // The buttons follow the rules of the editor; the help buttons keep their group.
+        const bool editorRule = d.rule >= TActionRule::Selection && d.rule <= TActionRule::Redo;
+        for (auto it = m_buttonDefs.cbegin(); editorRule && it != m_buttonDefs.cend(); ++it)
+            if (it.value()->command && item->objectName() == QLatin1String(it.value()->command))
+                it.key()->setEnabled(*on);
+    }
+    if (e) {
         if (!split) {
             const bool autoOn = m_docConfig.autoSave;
             const bool mod = e->Modified();
@@ -149,24 +172,9 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
         m_items.value(QStringLiteral("AutoIndent1"))->setChecked(e->HasOption(smoAutoIndent));
         if (caretMoved)
             m_panels[1]->setText(QString::asprintf("%4d:%4d", e->CaretLine(), e->CaretColumn()));
-        const bool undo = !split && e->CanUndo();
-        const bool redo = !split && e->CanRedo();
-        SetEnabled(QStringLiteral("Undo1"), undo);
-        m_buttons.value(QStringLiteral("UndoBtn"))->setEnabled(undo);
-        SetEnabled(QStringLiteral("Redo1"), redo);
-        m_buttons.value(QStringLiteral("RedoBtn"))->setEnabled(redo);
-    } else {
-        DisableDocumentCommands();
-        for (int i : { 1, 2, 3, 5, 6 })
-            m_panels[i]->clear();
-        m_panels[4]->setText(G().configfile.toLower());
     }
     m_panels[4]->setText(G().configfile.toLower());
     m_panels[5]->setText(G().projname);
-    SetEnabled(QStringLiteral("Context1"), !m_docConfig.helpFiles[0].isEmpty());
-    SetEnabled(QStringLiteral("AddOn1"), !m_docConfig.helpFiles[1].isEmpty());
-    SetEnabled(QStringLiteral("AddOn2"), !m_docConfig.helpFiles[2].isEmpty());
-    SetEnabled(QStringLiteral("ExtractMacros1"), !m_docConfig.macroRules.isEmpty());
     UpdateTabSetVisibility();
 }
 
@@ -176,6 +184,98 @@ void TMainWindow::UpdateTabSetVisibility()
     for (TEditWindow *w : EditWindows())
         maximised = maximised || w->isMaximized();
     m_tabSet->setVisible(maximised && m_tabSet->count() > 0);
+}
+
+void TMainWindow::SetCommandKeys(QAction *a, const QString &key, const QString &second)
+{
+    a->setProperty("key", key);
+    a->setProperty("secondKey", second);
+    QList<QKeySequence> keys;
+    for (const QString &k : { key, second })
+        if (!k.isEmpty())
+            keys << QKeySequence(k);
+    a->setShortcuts(keys);
+}
+
+namespace
+{
+
+    QString CommandName(const QAction *a)
+    {
+        QString t = a->text();
+        const qsizetype tab = t.indexOf(u'\t');
+        if (tab >= 0)
+            t.truncate(tab);
+        return t.remove(u'&');
+    }
+
+    void CollectItems(const QMenu *menu, QList<QAction *> &out)
+    {
+        for (QAction *a : menu->actions()) {
+            if (a->menu())
+                CollectItems(a->menu(), out);
+            else if (!a->isSeparator())
+                out << a;
+        }
+    }
+
+} // namespace
+
+void TMainWindow::DistributeCommandKeys()
+{
+    // Two actions with one key would both go dead: the first in menu order keeps it.
+    QList<QAction *> ordered;
+    for (const QMenu *top : std::as_const(m_topMenus))
+        CollectItems(top, ordered);
+    QHash<QString, QAction *> owner;
+    m_keyClashes.clear();
+    for (QAction *a : std::as_const(ordered)) {
+        if (!a->property("key").isValid()) { // keys set elsewhere stay as they are
+            for (const QKeySequence &k : a->shortcuts())
+                owner.insert(k.toString(QKeySequence::PortableText), a);
+            continue;
+        }
+        QList<QKeySequence> keys;
+        const QKeySequence key(a->property("key").toString());
+        const QString text = key.toString(QKeySequence::PortableText);
+        if (!key.isEmpty()) {
+            if (QAction *first = owner.value(text)) {
+                m_keyClashes << QStringLiteral("%1: %2 / %3")
+                                    .arg(key.toString(QKeySequence::NativeText), CommandName(first),
+                                        CommandName(a));
+            } else {
+                owner.insert(text, a);
+                keys << key;
+            }
+        }
+        a->setShortcuts(keys);
+    }
+    // Second keys come last and yield to every command's own key.
+    for (QAction *a : std::as_const(ordered)) {
+        const QKeySequence second(a->property("secondKey").toString());
+        const QString text = second.toString(QKeySequence::PortableText);
+        if (second.isEmpty() || owner.contains(text))
+            continue;
+        owner.insert(text, a);
+        a->setShortcuts(a->shortcuts() << second);
+    }
+    m_commandKeys.clear();
+    for (auto it = owner.cbegin(); it != owner.cend(); ++it)
+        m_commandKeys << QKeySequence(it.key());
+    if (m_stopTool)
+        m_commandKeys << m_stopTool->shortcuts();
+    for (TEditWindow *w : EditWindows())
+        for (TSyntaxMemo *e : { w->SM(), w->SM_(), w->SM_1() })
+            ReserveKeys(e);
+}
+
+void TMainWindow::ReserveKeys(TSyntaxMemo *e) const
+{
+    QList<int> keys;
+    for (const QKeySequence &k : m_commandKeys)
+        if (!k.isEmpty())
+            keys << k[0].toCombined();
+    e->SetReservedKeys(keys);
 }
 
 } // namespace keldo

@@ -1,6 +1,8 @@
 // TSyntaxMemo: byte-exact file load and save, caret and selection in characters, marks.
 #include "editing/ui/tsyntaxmemo.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 
 #include <QAccessible>
@@ -962,6 +964,30 @@ void TSyntaxMemo::undo()
 {
     QsciScintilla::undo();
     FlushTextChange();
+}
+
+void TSyntaxMemo::SetReservedKeys(const QList<int> &keys)
+{
+    for (const TTakenKey &t : std::as_const(m_takenKeys)) {
+        if (t.alternate)
+            t.command->setAlternateKey(t.key);
+        else
+            t.command->setKey(t.key);
+    }
+    m_takenKeys.clear();
+    QsciCommandSet *commands = standardCommands();
+    for (int key : keys) {
+        if (!QsciCommand::validKey(key))
+            continue;
+        while (QsciCommand *c = commands->boundTo(key)) {
+            const bool alternate = c->key() != key;
+            m_takenKeys.append({ c, key, alternate });
+            if (alternate)
+                c->setAlternateKey(0);
+            else
+                c->setKey(0);
+        }
+    }
 }
 
 } // namespace keldo

@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class QsciLexer;
+class QsciCommand;
 
 namespace keldo
 {
@@ -171,6 +172,10 @@ public:
     void setText(const QString &text) override;
     void undo() override;
 
+    // Keys the window's commands use: the editor gives up its own bindings of them, and a
+    // later call gives back those it no longer needs to give up.
+    void SetReservedKeys(const QList<int> &keys);
+
 signals:
     // After a change of text, caret, selection, insert mode or modified state; once per
     // event, from the event loop. caretMoved tells whether the caret's line or column
@@ -246,6 +251,12 @@ private:
     int m_linesBefore = 0;
     bool m_readOnlyBeforeReplace = false;
     QMap<QRgb, int> m_backMarkers; // background colour -> marker number
+    struct TTakenKey {
+        QsciCommand *command;
+        int key;
+        bool alternate;
+    };
+    QList<TTakenKey> m_takenKeys;
 };
 
 } // namespace keldo
