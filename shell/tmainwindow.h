@@ -14,6 +14,8 @@
 #include <memory>
 
 #include "config/templatefile.h"
+#include "project/projectfile.h"
+#include "project/recentlists.h"
 
 class QAction;
 class QLabel;
@@ -45,7 +47,6 @@ struct TConfig;
 struct TConfigResult;
 struct TLoadStep;
 struct TCodeTemplate;
-struct TProjectState;
 struct TTreeSettings;
 struct TProjectTree;
 struct TWindowSnapshot;
@@ -124,8 +125,11 @@ public:
     void OpenProject1Click();
     void OpenFileAsProject1Click();
     void FillReopenMenu();
-    TProjectState ProjState() const;
+    // The open project; StoreProjState is its one writer (it cuts names to capacity).
+    const TProjectState &ProjState() const { return m_project; }
     void StoreProjState(const TProjectState &st);
+    TProjectState &Project() { return m_project; } // tests set up a project through it
+    const TRecentLists &Recent() const { return m_recent; }
     QTreeWidget *Tree() const { return m_tree; }
     TFindReplace *FindReplace() const { return m_findReplace; }
     QListWidget *MessBox() const { return m_messBox; }
@@ -207,6 +211,10 @@ public:
         bool canId = true;
         QString helpFiles[5];
         QString macroRules;
+        QString defext; // DefExt (3 characters)
+        QString treeStrings[6];
+        QString cancelDelims[6];
+        int messageLimit = 100; // MaxErrorNum
     };
     TDocConfig &DocConfig() { return m_docConfig; }
     void ApplyAutoSave(); // sets the ASave timer from the configuration
@@ -355,6 +363,11 @@ private:
 
     QTimer m_autostart; // Autostart, 200 ms, one shot
     QTimer m_asave; // ASave
+    // The session's state, owned here by value and handed to helpers by const reference:
+    // the open project, the loaded configuration and what the documents take from it.
+    TProjectState m_project;
+    TRecentLists m_recent; // recent.prs and recent.fls
+    bool m_showTips = true;
     TDocConfig m_docConfig;
     std::unique_ptr<TConfig> m_configPtr;
     TConfig &m_config;

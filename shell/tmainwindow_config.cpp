@@ -135,10 +135,9 @@ QAction *TMainWindow::AddToolButton(
 
 void TMainWindow::LoadConfig()
 {
-    TGlobals &g = G();
-    if (g.configfile.isEmpty())
-        SetCut(g.configfile, QString::fromLatin1(kDefaultConfigFile));
-    const TConfigResult loaded = ReadConfigFile(g.configpath + g.configfile);
+    if (m_project.configfile.isEmpty())
+        SetCut(m_project.configfile, QString::fromLatin1(kDefaultConfigFile));
+    const TConfigResult loaded = ReadConfigFile(G().configpath + m_project.configfile);
     for (const TLoadStep &step : LoadConfigSteps(loaded)) {
         if (!step.status.isEmpty())
             ShowStatus(step.status);
@@ -157,13 +156,12 @@ void TMainWindow::LoadConfig()
 
 void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded)
 {
-    TGlobals &g = G();
     const TConfig &c = loaded.config;
     switch (step.id) {
     case TLoadStepId::CheckFile:
         if (!step.message.isEmpty())
             MessageDlg(step.message, TMsgType::Information, mbOK, this);
-        SetCut(g.configfile, loaded.configFile);
+        SetCut(m_project.configfile, loaded.configFile);
         break;
     case TLoadStepId::ShowName:
         break;
@@ -176,7 +174,7 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         break;
     case TLoadStepId::ReadGeneral:
         m_config = c;
-        SetCut(g.defext, c.DefExt, kDefExtWidth);
+        SetCut(m_docConfig.defext, c.DefExt, kDefExtWidth);
         for (int k = 0; k < 3; ++k)
             m_docConfig.syntaxMasks[k] = c.SyntaxMask(k + 1);
         m_docConfig.excludedExt = c.ExcludeExt;
@@ -195,10 +193,10 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         break;
     case TLoadStepId::ReadTree:
         for (int i = 0; i < kTreeStrCount; ++i) {
-            SetCut(g.treeStrings[i], c.TreeStr[i], kTreeStrWidth);
-            SetCut(g.cancelDelims[i], c.BrDelim[i], kBrDelimWidth);
+            SetCut(m_docConfig.treeStrings[i], c.TreeStr[i], kTreeStrWidth);
+            SetCut(m_docConfig.cancelDelims[i], c.BrDelim[i], kBrDelimWidth);
         }
-        g.messageLimit = c.MaxErrorNum;
+        m_docConfig.messageLimit = c.MaxErrorNum;
         m_docConfig.macroRules = c.ExtractMacro;
         break;
     case TLoadStepId::Editor:
@@ -212,9 +210,9 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
     case TLoadStepId::Syntax2:
     case TLoadStepId::Syntax3: {
         const int k = int(step.id) - int(TLoadStepId::Syntax1) + 1;
-        const TSyntaxBuildResult built = BuildSyntaxScript(g.configpath,
+        const TSyntaxBuildResult built = BuildSyntaxScript(G().configpath,
             { step.syntax.prolog, step.syntax.lang, step.syntax.epilog }, c.Name, step.withMacros,
-            MacroFileName(g.configpath, g.configfile));
+            MacroFileName(G().configpath, m_project.configfile));
         if (!built.ok) {
             ShowError(built.error, this);
             break;

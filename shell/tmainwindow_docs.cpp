@@ -91,7 +91,7 @@ TEditWindow *TMainWindow::FindWindowByDocName(const QString &name) const
 QString TMainWindow::WinStateFile() const
 {
     // Without a project directory there is no place for window states.
-    const QString dir = G().projtpath;
+    const QString dir = m_project.projtpath;
     if (dir.isEmpty())
         return {};
     return WithTrailingSep(dir) + QStringLiteral("winstate.ini");
@@ -166,7 +166,7 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
     w->SetDocName(QString());
     w->SetFallbackEncoding(m_codePage);
     if (!name.isEmpty()) {
-        w->LoadIntoWindow(name, G().projtpath);
+        w->LoadIntoWindow(name, m_project.projtpath);
         if (!w->LastLoadError().isEmpty()) {
             // The command ends with the error; no window stands for a file it could not read.
             const QString error = w->LastLoadError();
@@ -195,10 +195,9 @@ void TMainWindow::New1Click()
 
 void TMainWindow::Open1Click()
 {
-    TGlobals &g = G();
     int index = 2;
     const QString name = OpenFileDialog(
-        QStringLiteral("Open File"), g.projtpath, m_docConfig.openFilter, &index, this);
+        QStringLiteral("Open File"), m_project.projtpath, m_docConfig.openFilter, &index, this);
     if (name.isEmpty()) {
         NoteLastProject();
         return;
@@ -216,7 +215,7 @@ void TMainWindow::Open1Click()
     }
     QString dotted = ExtensionOf(name).toLower();
     if (dotted.isEmpty())
-        dotted = QStringLiteral(".") + g.defext.toLower();
+        dotted = QStringLiteral(".") + m_docConfig.defext.toLower();
     static const QStringList plain
         = { QStringLiteral(".txt"), QStringLiteral(".me"), QStringLiteral(".lst"),
               QStringLiteral(".ini"), QStringLiteral(".jrn"), QStringLiteral(".diz") };
@@ -296,12 +295,11 @@ void TMainWindow::SaveAs1Click()
 
 bool TMainWindow::SaveAsWindow(TEditWindow *w)
 {
-    TGlobals &g = G();
-    const bool wasProject = !w->DocName().isEmpty() && w->DocName() == g.projname;
+    const bool wasProject = !w->DocName().isEmpty() && w->DocName() == m_project.projname;
     int index = 2;
     QString initial
-        = w->DocName().isEmpty() ? QStringLiteral("Untitled1.") + g.defext : w->DocName();
-    initial = WithTrailingSep(g.projtpath) + initial;
+        = w->DocName().isEmpty() ? QStringLiteral("Untitled1.") + m_docConfig.defext : w->DocName();
+    initial = WithTrailingSep(m_project.projtpath) + initial;
     QString name = SaveFileDialog(
         QStringLiteral("Save File"), initial, m_docConfig.saveFilter, &index, this);
     if (name.isEmpty()) {
@@ -311,11 +309,11 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
     if (!ValidateFileNameShown(name, this))
         return false;
     if (ExtensionOf(name).isEmpty())
-        name += QStringLiteral(".") + g.defext;
+        name += QStringLiteral(".") + m_docConfig.defext;
     ShowStatus(QStringLiteral("Save ") + name);
     const QString oldCaption = w->windowTitle();
     QString error;
-    if (!w->RenameWindow(name, g.projtpath, &error)) {
+    if (!w->RenameWindow(name, m_project.projtpath, &error)) {
         ShowError(error, this);
         return false;
     }
@@ -335,7 +333,6 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
 
 void TMainWindow::SaveAllClick()
 {
-    TGlobals &g = G();
     for (TEditWindow *w : EditWindows()) {
         if (!w->DocName().isEmpty()) {
             // A window whose overwrite the user declined is skipped; a failed write ends
@@ -347,18 +344,18 @@ void TMainWindow::SaveAllClick()
         if (!w->SM()->Modified())
             continue; // an untitled window that holds nothing typed has nothing to save
         int index = 2;
-        QString name = SaveFileDialog(QStringLiteral("Save File"), WithTrailingSep(g.projtpath),
-            m_docConfig.saveFilter, &index, this);
+        QString name = SaveFileDialog(QStringLiteral("Save File"),
+            WithTrailingSep(m_project.projtpath), m_docConfig.saveFilter, &index, this);
         if (name.isEmpty())
             continue;
         if (!ValidateFileNameShown(name, this))
             return;
-        const QString want = QStringLiteral(".") + g.defext;
+        const QString want = QStringLiteral(".") + m_docConfig.defext;
         if (ExtensionOf(name) != want)
             name = ReplaceExtension(name, want);
         const QString oldCaption = w->windowTitle();
         QString error;
-        if (!w->RenameWindow(name, g.projtpath, &error)) {
+        if (!w->RenameWindow(name, m_project.projtpath, &error)) {
             ShowError(error, this);
             return;
         }
@@ -430,10 +427,9 @@ bool TMainWindow::CanCloseWindow(TEditWindow *w, bool lastWindowStep)
             RememberProject();
         WinCloseTray();
         DisableDocumentCommands();
-        TGlobals &g = G();
-        g.projname.clear();
-        g.projtpath.clear();
-        g.projext.clear();
+        m_project.projname.clear();
+        m_project.projtpath.clear();
+        m_project.projext.clear();
         m_messBox->clear();
         m_tree->clear();
     }
@@ -458,9 +454,8 @@ void TMainWindow::ChildFormClose(TEditWindow *w)
 
 void TMainWindow::UpdateRecentFiles(const QString &fileName)
 {
-    TGlobals &g = G();
-    g.recentFiles = AddToRecent(g.recentFiles, fileName);
-    const TResult r = SaveRecentLists(g.exepath, { g.recentProjects, g.recentFiles });
+    m_recent.files = AddToRecent(m_recent.files, fileName);
+    const TResult r = SaveRecentLists(G().exepath, m_recent);
     if (!r)
         ShowError(r.Error(), this);
 }
@@ -481,10 +476,9 @@ bool TMainWindow::CloseAll1Click()
     // instead of waiting for the user, so that the command never traps the window.
     if (!EditWindows().isEmpty())
         return false;
-    TGlobals &g = G();
-    g.projtpath.clear();
-    g.projname.clear();
-    g.projext.clear();
+    m_project.projtpath.clear();
+    m_project.projname.clear();
+    m_project.projext.clear();
     while (m_tabSet->count() > 0)
         m_tabSet->removeTab(0);
     m_tabSet->hide();
@@ -529,7 +523,7 @@ void TMainWindow::CheckExternalChanges()
         const QString q = QStringLiteral("File: ") + w->DocName()
             + QStringLiteral(" was changed externaly, Reload?");
         if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
-            w->LoadIntoWindow(w->FileName(), G().projtpath);
+            w->LoadIntoWindow(w->FileName(), m_project.projtpath);
             if (!w->LastLoadError().isEmpty())
                 ShowError(w->LastLoadError(), this);
         }

@@ -178,7 +178,7 @@ void TMainWindow::SavePanels(int n)
 {
     if (m_loadingPanels)
         return; // LoadConfig placing the bars is no change to write back
-    TProfileFile ini(ResolvePathOrSelf(G().configpath + G().configfile));
+    TProfileFile ini(ResolvePathOrSelf(G().configpath + m_project.configfile));
     keldo::SavePanels(ini, n, *m_docking->Bar(n), m_trayW->TreeInTray(), m_docking->InPage(n));
     const TResult r = ini.Save();
     if (!r)

@@ -27,35 +27,21 @@
 namespace keldo
 {
 
-TProjectState TMainWindow::ProjState() const
-{
-    const TGlobals &g = G();
-    TProjectState st;
-    st.projtpath = g.projtpath;
-    st.projname = g.projname;
-    st.projext = g.projext;
-    st.proj2name = g.proj2name;
-    st.configfile = g.configfile;
-    return st;
-}
-
 void TMainWindow::StoreProjState(const TProjectState &st)
 {
-    TGlobals &g = G();
-    SetCut(g.projtpath, st.projtpath, kPathCap);
-    SetCut(g.projname, st.projname);
-    SetCut(g.projext, st.projext);
-    SetCut(g.proj2name, st.proj2name);
-    SetCut(g.configfile, st.configfile);
+    SetCut(m_project.projtpath, st.projtpath, kPathCap);
+    SetCut(m_project.projname, st.projname);
+    SetCut(m_project.projext, st.projext);
+    SetCut(m_project.proj2name, st.proj2name);
+    SetCut(m_project.configfile, st.configfile);
 }
 
 TTreeSettings TMainWindow::TreeSettings() const
 {
     TTreeSettings s;
-    const TGlobals &g = G();
     for (int i = 0; i < 6; ++i) {
-        s.treeStrings << g.treeStrings[i];
-        s.cancelDelims << g.cancelDelims[i];
+        s.treeStrings << m_docConfig.treeStrings[i];
+        s.cancelDelims << m_docConfig.cancelDelims[i];
     }
     s.fileDelims = m_config.Delimetr;
     s.expanded = m_config.Expanded;
@@ -84,7 +70,7 @@ TWindowSnapshot TMainWindow::Snapshot() const
 
 bool TMainWindow::LoadProjectImpl(const QString &projectFile)
 {
-    if (!G().projname.isEmpty())
+    if (!m_project.projname.isEmpty())
         SaveAllClick();
     if (!CloseAll1Click())
         return false; // a window the user kept open: the old project stays around it
@@ -97,7 +83,7 @@ bool TMainWindow::LoadProjectImpl(const QString &projectFile)
     }
     StoreProjState(st);
     LoadConfig();
-    m_panels[5]->setText(G().projname);
+    m_panels[5]->setText(m_project.projname);
     NoteLastProject();
     BuildProjectTreeUi();
     WinTree();
@@ -111,10 +97,7 @@ void TMainWindow::RememberProjectImpl()
     const TProjectState st = ProjState();
     if (!st.IsOpen())
         return;
-    TRecentLists lists { G().recentProjects, G().recentFiles };
-    const TResult r = keldo::RememberProject(st, lists, G().exepath, Snapshot());
-    G().recentProjects = lists.projects;
-    G().recentFiles = lists.files;
+    const TResult r = keldo::RememberProject(st, m_recent, G().exepath, Snapshot());
     ShowErrors(r.Errors());
 }
 
@@ -141,7 +124,7 @@ void TMainWindow::RestoreProjectStateUi()
 
 void TMainWindow::RefreshTree()
 {
-    if (G().projname.isEmpty())
+    if (m_project.projname.isEmpty())
         return;
     SaveAllClick();
     BuildProjectTreeUi();
@@ -184,7 +167,7 @@ void TMainWindow::Define1Click()
     });
     ShowErrors(saved.Errors());
     LoadProject(ExpandProjName(st));
-    m_panels[5]->setText(G().projname);
+    m_panels[5]->setText(m_project.projname);
     NoteLastProject();
 }
 
@@ -266,7 +249,7 @@ void TMainWindow::OpenProject1Click()
 {
     int index = 1;
     const QString name = OpenFileDialog(
-        QStringLiteral("Open Project"), G().projtpath, m_docConfig.openFilter, &index, this);
+        QStringLiteral("Open Project"), m_project.projtpath, m_docConfig.openFilter, &index, this);
     if (!name.isEmpty()) {
         const QString bad = ValidateFileName(name);
         if (!bad.isEmpty()) {
@@ -287,11 +270,11 @@ void TMainWindow::OpenProject1Click()
 void TMainWindow::OpenFileAsProject1Click()
 {
     int index = 1;
-    const QString name = OpenFileDialog(
-        QStringLiteral("Open As Project"), G().projtpath, m_docConfig.openFilter, &index, this);
+    const QString name = OpenFileDialog(QStringLiteral("Open As Project"), m_project.projtpath,
+        m_docConfig.openFilter, &index, this);
     if (!name.isEmpty()) {
         TProjectState st = ProjState();
-        const TOpenAsProject r = OpenFileAsProject(name, G().defext, st);
+        const TOpenAsProject r = OpenFileAsProject(name, m_docConfig.defext, st);
         ShowErrors(r.errors);
         switch (r.kind) {
         case TOpenAsProject::Invalid:
@@ -311,13 +294,13 @@ void TMainWindow::OpenFileAsProject1Click()
             break;
         }
     }
-    m_panels[5]->setText(G().projname);
+    m_panels[5]->setText(m_project.projname);
 }
 
 void TMainWindow::FillReopenMenu()
 {
     m_reopenMenu->clear();
-    const TRecentLists lists { G().recentProjects, G().recentFiles };
+    const TRecentLists &lists = m_recent;
     for (const TReopenItem &it : BuildReopenMenu(lists, ProjState())) {
         if (it.separator) {
             m_reopenMenu->addSeparator();
@@ -327,7 +310,7 @@ void TMainWindow::FillReopenMenu()
         const int tag = it.tag;
         a->setProperty("tag", tag);
         connect(a, &QAction::triggered, this, [this, tag] {
-            const TReopenChoice c = DecodeReopenTag(tag, { G().recentProjects, G().recentFiles });
+            const TReopenChoice c = DecodeReopenTag(tag, m_recent);
             if (c.kind == TReopenChoice::Project)
                 LoadProject(c.name);
             else if (c.kind == TReopenChoice::File)

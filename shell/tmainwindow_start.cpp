@@ -67,6 +67,20 @@ void TMainWindow::FormCreate()
     m_lastFile.clear();
     m_lastExt.clear();
     SetupPaths(G().exepath);
+    // No project yet: its directory is the program's home. proj2name and configfile stay.
+    TProjectState st = m_project;
+    st.projtpath = G().exepath;
+    st.projname.clear();
+    st.projext.clear();
+    StoreProjState(st);
+    m_docConfig.defext.clear();
+    for (int i = 0; i < 6; ++i) {
+        m_docConfig.treeStrings[i].clear();
+        m_docConfig.cancelDelims[i].clear();
+    }
+    m_docConfig.messageLimit = 100;
+    m_showTips = true;
+    m_recent = LoadRecentLists(G().exepath);
     while (m_tabSet->count() > 0)
         m_tabSet->removeTab(0);
     UpdateStatusBar(this);
@@ -133,12 +147,12 @@ void TMainWindow::FP1RestorePlacement()
     ShowStatus(QStringLiteral("Restore last settings"));
     m_restorePending = true;
     m_lastWorkExists = false;
-    TGlobals &g = G();
-    g.showTips = ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("Tips"), 1) != 0;
-    SetCut(g.configfile,
+    m_showTips = ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("Tips"), 1) != 0;
+    SetCut(m_project.configfile,
         ini.ReadString(QStringLiteral("Global"), QStringLiteral("Last Config"),
             QStringLiteral("default.cfg")));
-    ShowStatus(QStringLiteral("Restore Last (") + g.configfile + QStringLiteral(") config"));
+    ShowStatus(
+        QStringLiteral("Restore Last (") + m_project.configfile + QStringLiteral(") config"));
     LoadConfig();
     ShowStatus(QStringLiteral("Restore last project"));
     m_lastProject
@@ -148,7 +162,7 @@ void TMainWindow::FP1RestorePlacement()
     m_lastWorkExists
         = !m_lastFile.isEmpty() && FileExistsCI(m_lastProject + m_lastFile + m_lastExt);
     ShowStatus(QString());
-    m_items.value(QStringLiteral("ShowTips1"))->setChecked(g.showTips);
+    m_items.value(QStringLiteral("ShowTips1"))->setChecked(m_showTips);
     // Started here too: without a window manager the window may never become active.
     if (!m_autostart.isActive())
         m_autostart.start();
@@ -160,14 +174,13 @@ void TMainWindow::AutostartTimer()
     if (!m_restorePending)
         return;
     m_restorePending = false;
-    TGlobals &g = G();
 
-    if (g.showTips) {
-        TTipsFrm tips(g.exepath + QStringLiteral("tips.txt"), this);
+    if (m_showTips) {
+        TTipsFrm tips(G().exepath + QStringLiteral("tips.txt"), this);
         ExecDialog(&tips);
-        g.showTips = !tips.DontShowNextTime();
+        m_showTips = !tips.DontShowNextTime();
     }
-    m_items.value(QStringLiteral("ShowTips1"))->setChecked(g.showTips);
+    m_items.value(QStringLiteral("ShowTips1"))->setChecked(m_showTips);
 
     const TCommandLine cl = ParseCommandLine(m_arguments);
     const QString lastWork = m_lastProject + m_lastFile + QStringLiteral(".pro");
@@ -181,9 +194,9 @@ void TMainWindow::AutostartTimer()
         if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
             LoadProject(lastWork);
         } else {
-            g.projtpath.clear();
-            g.projname.clear();
-            g.projext.clear();
+            m_project.projtpath.clear();
+            m_project.projname.clear();
+            m_project.projext.clear();
         }
     }
     if (TEditWindow *w = ActiveEditWindow())
@@ -194,8 +207,8 @@ void TMainWindow::AutostartTimer()
 
 void TMainWindow::ShowTips1Click()
 {
-    G().showTips = !G().showTips;
-    m_items.value(QStringLiteral("ShowTips1"))->setChecked(G().showTips);
+    m_showTips = !m_showTips;
+    m_items.value(QStringLiteral("ShowTips1"))->setChecked(m_showTips);
 }
 
 void TMainWindow::MainExit()
@@ -263,9 +276,8 @@ void TMainWindow::FP1SavePlacement()
     ini.WriteString(
         QStringLiteral("Editor"), QStringLiteral("Code Page"), EncodingName(m_codePage));
     ShowStatus(QStringLiteral("Save last settings"));
-    const TGlobals &g = G();
-    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Tips"), g.showTips ? 1 : 0);
-    ini.WriteString(QStringLiteral("Global"), QStringLiteral("Last Config"), g.configfile);
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("Tips"), m_showTips ? 1 : 0);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("Last Config"), m_project.configfile);
     if (!m_lastFile.isEmpty()) {
         ini.WriteString(QStringLiteral("Work"), QStringLiteral("Last Project"), m_lastProject);
         ini.WriteString(QStringLiteral("Work"), QStringLiteral("Last File"), m_lastFile);
@@ -300,12 +312,11 @@ bool TMainWindow::LoadProject(const QString &projectFile)
 
 void TMainWindow::NoteLastProject()
 {
-    const TGlobals &g = G();
-    if (g.projname.isEmpty())
+    if (m_project.projname.isEmpty())
         return;
-    m_lastProject = g.projtpath;
-    m_lastFile = g.projname;
-    m_lastExt = g.projext;
+    m_lastProject = m_project.projtpath;
+    m_lastFile = m_project.projname;
+    m_lastExt = m_project.projext;
 }
 
 void TMainWindow::RememberProject()

@@ -173,8 +173,8 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
         if (caretMoved)
             m_panels[1]->setText(QString::asprintf("%4d:%4d", e->CaretLine(), e->CaretColumn()));
     }
-    m_panels[4]->setText(G().configfile.toLower());
-    m_panels[5]->setText(G().projname);
+    m_panels[4]->setText(m_project.configfile.toLower());
+    m_panels[5]->setText(m_project.projname);
     UpdateTabSetVisibility();
 }
 

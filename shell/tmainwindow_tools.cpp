@@ -81,24 +81,26 @@ void TMainWindow::WireTools()
 
 TMacroContext TMainWindow::MacroContext() const
 {
-    const TGlobals &g = G();
     TMacroContext c;
-    c.projtpath = g.projtpath;
-    c.projname = g.projname;
-    c.projext = g.projext;
-    c.proj2name = g.proj2name;
+    c.projtpath = m_project.projtpath;
+    c.projname = m_project.projname;
+    c.projext = m_project.projext;
+    c.proj2name = m_project.proj2name;
     // Project names are stored in capitals; a tool must get the file as it is on disk.
-    const QString main = ResolveExistingPath(g.projtpath + g.projname + g.projext);
-    if (!main.isEmpty() && DirectoryPart(main) == WithTrailingSep(g.projtpath)) {
+    const QString main
+        = ResolveExistingPath(m_project.projtpath + m_project.projname + m_project.projext);
+    if (!main.isEmpty() && DirectoryPart(main) == WithTrailingSep(m_project.projtpath)) {
         const QString file = FileNamePart(main);
-        const qsizetype dot = g.projext.isEmpty() ? -1 : file.size() - g.projext.size();
+        const qsizetype dot
+            = m_project.projext.isEmpty() ? -1 : file.size() - m_project.projext.size();
         if (dot >= 0) {
             c.projname = file.left(dot);
             c.projext = file.mid(dot);
         }
     }
-    if (!g.proj2name.isEmpty()) {
-        const QString second = ResolveExistingPath(g.projtpath + g.proj2name + c.projext);
+    if (!m_project.proj2name.isEmpty()) {
+        const QString second
+            = ResolveExistingPath(m_project.projtpath + m_project.proj2name + c.projext);
         if (!second.isEmpty())
             c.proj2name = FileNamePart(second).left(FileNamePart(second).size() - c.projext.size());
     }
@@ -163,8 +165,8 @@ void TMainWindow::RunToolCommandUi(int n)
               // is there, not in the root directory.
               p.workDir = workDir.isEmpty() ? QDir::currentPath() : workDir;
               p.configPath = G().configpath;
-              p.errorFile = ErrorFileName(G().projtpath);
-              p.messageLimit = G().messageLimit;
+              p.errorFile = ErrorFileName(m_project.projtpath);
+              p.messageLimit = m_docConfig.messageLimit;
               const TFilterRunResult r = RunFilterScript(p);
               TFilterScriptResult out;
               switch (r.status) {

@@ -37,7 +37,8 @@ namespace keldo
 
 int TMainWindow::LoadMessagesUi()
 {
-    const TMessageLoad load = LoadMessages(ErrorFileName(G().projtpath), G().messageLimit);
+    const TMessageLoad load
+        = LoadMessages(ErrorFileName(m_project.projtpath), m_docConfig.messageLimit);
     if (!load.found)
         return m_messBox->count();
     m_messBox->clear();
@@ -57,7 +58,7 @@ void TMainWindow::MarkMessageLines()
             continue;
         // Names without a directory are the project's, as for the jump: the program's
         // working directory is nobody's project here.
-        TEditWindow *w = OpenEditWindow(JumpFileName(m, G().projtpath), true);
+        TEditWindow *w = OpenEditWindow(JumpFileName(m, m_project.projtpath), true);
         if (!w || ActiveEditWindow() != w || !SameNamePart(w->FileName(), m.file))
             continue;
         TSyntaxMemo *sm = w->SM();
@@ -78,7 +79,7 @@ void TMainWindow::MessBoxDblClick()
     const TMessage m = ParseMessage(item->text());
     if (!m.hasMarker)
         return;
-    TEditWindow *w = OpenEditWindow(JumpFileName(m, G().projtpath), true);
+    TEditWindow *w = OpenEditWindow(JumpFileName(m, m_project.projtpath), true);
     if (!w || ActiveEditWindow() != w || !SameNamePart(w->FileName(), m.file))
         return;
     TSyntaxMemo *sm = w->SM();

@@ -2,7 +2,6 @@
 #include "shell/core/globals.h"
 
 #include "platform/paths.h"
-#include "project/recentlists.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +16,11 @@ TGlobals &G()
 {
     static TGlobals g;
     return g;
+}
+
+void ResetGlobals()
+{
+    G() = TGlobals();
 }
 
 void SetCut(QString &target, const QString &value, int capacity)
@@ -96,25 +100,10 @@ void SetupPaths(const QString &home)
 {
     TGlobals &g = G();
     SetCut(g.exepath, WithTrailingSep(home), kPathCap);
-    SetCut(g.projtpath, g.exepath, kPathCap);
-    g.projname.clear();
-    g.projext.clear();
     g.configpath = EnsureDir(g.exepath, QStringLiteral("configs"));
     g.pluginpath = EnsureDir(g.exepath, QStringLiteral("plugins"));
     EnsureDir(g.exepath, QStringLiteral("include"));
     EnsureDir(g.exepath, QStringLiteral("buttons"));
-    for (QString &s : g.treeStrings)
-        s.clear();
-    for (QString &s : g.cancelDelims)
-        s.clear();
-    g.defext.clear();
-    g.messageLimit = 100;
-    g.flyHelpAvailable = false;
-    g.flyHelpOff = true;
-    g.showTips = true;
-    const TRecentLists lists = LoadRecentLists(g.exepath);
-    g.recentProjects = lists.projects;
-    g.recentFiles = lists.files;
 }
 
 } // namespace keldo

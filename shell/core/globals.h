@@ -12,27 +12,17 @@ namespace keldo
 constexpr int kNameCap = 80;
 constexpr int kPathCap = 4096;
 
+// Only what is one per process: where the program's files are. The project, the
+// configuration and the recent lists are the main window's (its session state).
 struct TGlobals {
     QString exepath; // program home, trailing separator
     QString configpath; // exepath + "configs/"
     QString pluginpath; // exepath + "plugins/"
-    QString configfile; // current configuration file name, no directory
-    QString projtpath; // current project directory, trailing separator
-    QString projname; // main file without extension; empty: no project open
-    QString projext; // main file extension with its dot
-    QString proj2name; // second project file (include scan)
-    QString defext; // configuration's default extension (3 characters)
-    QString treeStrings[6];
-    QString cancelDelims[6];
-    int messageLimit = 100;
-    bool showTips = true;
-    bool flyHelpAvailable = false;
-    bool flyHelpOff = true;
-    QStringList recentProjects;
-    QStringList recentFiles;
 };
 
 TGlobals &G();
+// Back to the state before SetupPaths (tests start each case from it).
+void ResetGlobals();
 
 // Stores a text cut to its capacity.
 void SetCut(QString &target, const QString &value, int capacity = kNameCap);
@@ -45,8 +35,7 @@ QString ShippedDataDir(const QString &programDir);
 // Copies every shipped file that the home lacks; existing files are left alone.
 void InstallShippedFiles(const QString &dataDir, const QString &home);
 
-// Fills the path globals from the home directory, creates the four directories and
-// reads the recent lists.
+// Fills the path globals from the home directory and creates the four directories.
 void SetupPaths(const QString &home);
 
 } // namespace keldo

@@ -279,9 +279,9 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         // Quick view 1 is the main file's listing, which the build has just written.
         const QString listing = proj + c.project + ".lst";
         TMacroContext ctx;
-        ctx.projtpath = G().projtpath;
-        ctx.projname = G().projname;
-        ctx.projext = G().projext;
+        ctx.projtpath = win->Project().projtpath;
+        ctx.projname = win->Project().projname;
+        ctx.projext = win->Project().projext;
         EXPECT_EQ(ExpandToolMacros(win->Config().QuickView[0].par, ctx).toStdString(),
             listing.toStdString());
         EXPECT_TRUE(QFileInfo::exists(listing));
@@ -370,7 +370,7 @@ TEST_P(NoProject, AssemblesTheEditedFile)
     const QString file = homePath + "loose files/" + c.file;
     WriteFile(file, c.bad);
     Start(c.config);
-    ASSERT_TRUE(G().projname.isEmpty());
+    ASSERT_TRUE(win->Project().projname.isEmpty());
     TEditWindow *w = win->OpenEditWindow(file);
     ASSERT_NE(w, nullptr);
     win->T11Click(ToolNumber(win->Config(), c.tool));

@@ -28,7 +28,7 @@ protected:
             "[Quick]\r\nProgram=true\r\nParams=#NOMBOX\r\n");
         Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
         Start();
-        G().projtpath = homePath + "proj/";
+        win->Project().projtpath = homePath + "proj/";
         WriteFile(homePath + "proj/main.asm", "start:  sjmp start\n");
     }
 };

@@ -66,7 +66,7 @@ TEST_F(Config, ThirtyToolsGiveTwentySixItemsWithTheirShortcuts)
     WriteFile(homePath + "configs/two.cfg",
         "[General]\r\n[ToolsList]\r\n1=A\r\n2=B\r\n4=D\r\n[A]\r\nProgram=true\r\n"
         "[B]\r\nProgram=true\r\n[D]\r\nProgram=true\r\n");
-    G().configfile = "two.cfg";
+    win->Project().configfile = "two.cfg";
     win->LoadConfig();
     EXPECT_EQ(ToolItems().size(), 2); // keys 1, 2 and 4: reading stops at 3
     EXPECT_TRUE(HelpTools()->actions().isEmpty());

@@ -18,8 +18,8 @@ protected:
     {
         ShellFixture::SetUp();
         StartQuiet();
-        G().projtpath = homePath;
-        G().defext = "ASM";
+        win->Project().projtpath = homePath;
+        win->DocConfig().defext = "ASM";
         win->DocConfig().syntaxMasks[0] = "*.ASM;*.A51;*.INC";
         win->DocConfig().syntaxMasks[2] = "*.INC";
         win->DocConfig().excludedExt = "gif,jpg,bmp,png,htm";
@@ -47,7 +47,7 @@ TEST_F(Documents, SameDocumentNameInAnotherDirectoryShowsTheOpenWindow)
     EXPECT_EQ(w->SM()->Text(), "first\n");
     // The caption is the full name when the directory is not the project's.
     EXPECT_EQ(w->windowTitle(), homePath + "A/MAIN.ASM");
-    G().projtpath = homePath + "A/";
+    win->Project().projtpath = homePath + "A/";
     TEditWindow *x = win->OpenEditWindow(homePath + "A/other.asm");
     EXPECT_EQ(x->windowTitle(), "other.asm");
 }
@@ -210,7 +210,7 @@ TEST_F(Documents, CloseQuestionCancelNoYes)
     EXPECT_TRUE(win->EditWindows().isEmpty());
     EXPECT_EQ(ReadFile(homePath + "a.asm"), "xa\n");
     // The closed file leads the recent files, which are on disk.
-    EXPECT_EQ(G().recentFiles.value(0), homePath + "a.asm");
+    EXPECT_EQ(win->Recent().files.value(0), homePath + "a.asm");
     EXPECT_TRUE(ReadFile(homePath + "recent.fls").startsWith((homePath + "a.asm\r\n").toUtf8()));
 }
 
@@ -305,7 +305,7 @@ TEST_F(Documents, WindowStateComesBackWithTheCaret)
     const TProfileFile st(homePath + "winstate.ini");
     EXPECT_EQ(st.ReadInteger("w.asm", "CurX", 0), 4);
     EXPECT_EQ(st.ReadInteger("w.asm", "CurY", 0), 2);
-    G().projtpath = homePath; // the last window's close left no project
+    win->Project().projtpath = homePath; // the last window's close left no project
     w = win->OpenEditWindow(homePath + "w.asm");
     EXPECT_EQ(w->SM()->CaretColumn(), 4);
     EXPECT_EQ(w->SM()->CaretLine(), 2);

@@ -50,8 +50,8 @@ TEST_F(Projects, CommandLineOpensTheProjectItsTreeAndMainFile)
 {
     Start({ proj + "BLINKY" }); // no extension, other case: BLINKY.PRO found as blinky.pro
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join("|").toStdString();
-    EXPECT_EQ(G().projname, "BLINKY");
-    EXPECT_EQ(G().configfile.toLower(), "as31.cfg");
+    EXPECT_EQ(win->Project().projname, "BLINKY");
+    EXPECT_EQ(win->Project().configfile.toLower(), "as31.cfg");
     EXPECT_EQ(win->StatusPanelText(5), "BLINKY");
     TEditWindow *w = win->ActiveEditWindow();
     ASSERT_NE(w, nullptr);
@@ -91,7 +91,7 @@ TEST_F(Projects, StateComesBackAtTheNextStart)
     dialogs.asked.clear();
     Start({ "-L" });
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join("|").toStdString();
-    EXPECT_EQ(G().projname, "BLINKY");
+    EXPECT_EQ(win->Project().projname, "BLINKY");
     QStringList names;
     for (TEditWindow *w : win->EditWindows())
         names << w->DocName();
@@ -127,7 +127,7 @@ TEST_F(Projects, ReopenListsTheRecentProjectsButNotTheOpenOne)
             item = a;
     ASSERT_NE(item, nullptr);
     item->trigger();
-    EXPECT_EQ(G().projname, "BLINKY");
+    EXPECT_EQ(win->Project().projname, "BLINKY");
     win->FillReopenMenu();
     for (QAction *a : reopen->actions())
         EXPECT_FALSE(a->text().contains("blinky.pro", Qt::CaseInsensitive) && !a->isSeparator())
@@ -169,15 +169,15 @@ TEST_F(Projects, DefineMakesTheActiveFileTheMainFileOfANewProject)
     InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
     Start();
     WriteFile(homePath + "new/Main.asm", "nop\n");
-    G().projtpath = homePath + "new/";
+    win->Project().projtpath = homePath + "new/";
     win->OpenEditWindow(homePath + "new/Main.asm");
     dialogs.Button(mbYes);
     win->Define1Click();
     EXPECT_EQ(dialogs.asked.front().text,
         "Do you want to set current file \"Main.asm\" as MAIN PROJECT FILE ?");
     // LoadProject then reads the globals back from the file: in capitals.
-    EXPECT_EQ(G().projname, "MAIN");
-    EXPECT_EQ(G().projext, ".ASM");
+    EXPECT_EQ(win->Project().projname, "MAIN");
+    EXPECT_EQ(win->Project().projext, ".ASM");
     const TProfileFile pro(homePath + "new/Main.pro");
     EXPECT_EQ(pro.ReadString("PROJECT", "Name"), "MAIN");
     EXPECT_EQ(pro.ReadString("PROJECT", "ProExt"), ".ASM");

@@ -24,8 +24,8 @@ protected:
             "[Build]\r\nProgram=true\r\nParams=#SAVEALL #NOMBOX\r\n");
         Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
         Start();
-        G().projtpath = homePath;
-        G().defext = "ASM";
+        win->Project().projtpath = homePath;
+        win->DocConfig().defext = "ASM";
     }
     // What another program does: a line added at the end.
     void AppendOnDisk(const QString &path, const QByteArray &line)

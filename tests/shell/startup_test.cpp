@@ -127,7 +127,7 @@ TEST_P(LastWork, CommandLineAndQuestion)
     EXPECT_EQ(loads, expected.isEmpty() ? QStringList() : QStringList { expected });
     EXPECT_EQ(dialogs.asked.size(), c.answer != mbNone ? 1u : 0u);
     if (c.answer == mbNo) {
-        EXPECT_TRUE(G().projtpath.isEmpty());
+        EXPECT_TRUE(win->Project().projtpath.isEmpty());
     }
 }
 
@@ -159,9 +159,9 @@ TEST_F(Startup, MissingLastConfigFallsBackAndIsWrittenBack)
 TEST_F(Startup, QuitWithProjectWritesTheWorkSection)
 {
     StartQuiet();
-    G().projtpath = homePath;
-    G().projname = "blinky";
-    G().projext = ".asm";
+    win->Project().projtpath = homePath;
+    win->Project().projname = "blinky";
+    win->Project().projext = ".asm";
     win->NoteLastProject();
     win->MainExit();
     win.reset();

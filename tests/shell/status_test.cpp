@@ -21,7 +21,7 @@ protected:
     {
         ShellFixture::SetUp();
         StartQuiet();
-        G().projtpath = homePath;
+        win->Project().projtpath = homePath;
     }
 };
 
@@ -86,8 +86,8 @@ TEST_F(Status, LastWindowClosedLeavesOnlyTheAlwaysAvailableCommands)
     }
     for (const char *b : { "FileSave", "UndoBtn", "Zoom", "TreeWindow", "CopyBtn" })
         EXPECT_FALSE(win->SpeedButton(b)->isEnabled()) << b;
-    EXPECT_TRUE(G().projname.isEmpty());
-    EXPECT_TRUE(G().projtpath.isEmpty());
+    EXPECT_TRUE(win->Project().projname.isEmpty());
+    EXPECT_TRUE(win->Project().projtpath.isEmpty());
     EXPECT_EQ(win->StatusPanelText(1), "");
 }
 

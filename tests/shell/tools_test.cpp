@@ -42,7 +42,7 @@ protected:
                   "[QuickView]\r\n1_name=Listing\r\n1_par=$EDFILW.lst\r\n1_hot=Ctrl+F9\r\n");
         Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
         Start();
-        G().projtpath = homePath + "proj/";
+        win->Project().projtpath = homePath + "proj/";
         WriteFile(homePath + "proj/main.asm", "start:  mov a,#1\n        mov r9, a\n        end\n");
     }
 };
@@ -126,7 +126,7 @@ TEST_F(Tools, ProjectMacrosNameTheFileAsItIsOnDisk)
         "[General]\r\n[ToolsList]\r\n1=Build\r\n[Build]\r\nProgram=" + homePath.toUtf8()
             + "build.sh\r\nParams=$PROJFILE $PROJDIR$KELDO.ERR #NOMBOX\r\n");
     ASSERT_TRUE(win->LoadProject(homePath + "proj/main.pro"));
-    EXPECT_EQ(G().projname, "MAIN");
+    EXPECT_EQ(win->Project().projname, "MAIN");
     win->T11Click(0);
     ASSERT_EQ(win->MessBox()->count(), 1);
     EXPECT_TRUE(win->MessBox()->item(0)->text().contains(homePath + "proj/main.asm"))

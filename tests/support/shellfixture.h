@@ -102,6 +102,7 @@ protected:
             win->close();
             win.reset();
         }
+        ResetGlobals(); // the next case starts without this one's home
     }
     // Writes keldo.ini before the start; tips off unless a test wants them.
     void Ini(const QByteArray &text) { WriteFile(homePath + "keldo.ini", text); }
