@@ -67,14 +67,14 @@ namespace
         Item("SaveAll1", "File1", "Save All", 1, "", &M::SaveAllClick),
         Item("SaveAsProject1", "File1", "Save As Project", 1, "", &M::Define1Click),
         Menu("SpecialSave1", "File1", "Special Save", 0),
-        Item("SaveasHTML1", "SpecialSave1", "Save as HTML", 1, "", &M::NotBuiltYet),
-        Item("SaveasRTF1", "SpecialSave1", "Save as RTF", 2, "", &M::NotBuiltYet),
+        Item("SaveasHTML1", "SpecialSave1", "Save as HTML", 1, "", &M::SaveAsHtmlClick),
+        Item("SaveasRTF1", "SpecialSave1", "Save as RTF", 2, "", &M::SaveAsRtfClick),
         Sep("File1"),
         Item("Close1", "File1", "&Close", 1, "Alt+F3", &M::Close1Click).Second("Ctrl+W"),
         Item("CloseAll1", "File1", "CloseAll", 1, "", &M::CloseAllCommand),
         Sep("File1"),
-        Item("Print1", "File1", "Print", 1, "", &M::NotBuiltYet),
-        Item("PrintSetup1", "File1", "Print Setup", 0, "", &M::NotBuiltYet),
+        Item("Print1", "File1", "Print", 1, "", &M::Print1Click),
+        Item("PrintSetup1", "File1", "Print Setup", 0, "", &M::PrintSetup1Click),
         Sep("File1"),
         Item("Quit1", "File1", "&Quit", 0, "Alt+X", &M::MainExit),
 
@@ -94,14 +94,14 @@ namespace
         Item("Replace1", "Edit1", "&Replace ...", 1, "Ctrl+R", &M::Replace1Click).Rule(R::Editable),
         Item("GoToLine1", "Edit1", "&Go to Line ...", 1, "Ctrl+G", &M::GoToLine1Click),
         Sep("Edit1"),
-        Item("ShowClipboard1", "Edit1", "Show Clipboard", 1, "", &M::NotBuiltYet),
+        Item("ShowClipboard1", "Edit1", "Show Clipboard", 1, "", &M::ShowClipboard1Click),
 
         Menu("Project1", nullptr, "&Project"),
         Item("CreateProject1", "Project1", "Create Project", 0, "", &M::NotBuiltYet),
         Item("ProjectManager1", "Project1", "Project Manager", 1, "", &M::NotBuiltYet),
         Item("Define1", "Project1", "Define", 1, "", &M::Define1Click),
         Item("Tree1", "Project1", "Tree", 1, "", &M::RefreshTree),
-        Item("ExtractMacros1", "Project1", "Extract Macros", 1, "", &M::NotBuiltYet)
+        Item("ExtractMacros1", "Project1", "Extract Macros", 1, "", &M::ExtractMacros1Click)
             .Rule(R::MacroRules),
         Menu("Wizard1", "Project1", "Wizard", 1),
         Item("PrOption1", "Project1", "Pr. Option", 1, "", &M::NotBuiltYet),
@@ -147,7 +147,7 @@ namespace
         Item("Next1", "Window1", "Next", 4, "F6", &M::Next1Click),
         Item("Previous1", "Window1", "Previous", 4, "Shift+F6", &M::Previous1Click),
         Item("Close2", "Window1", "Close", 4, "", &M::Close1Click).Shown("Alt+F3"),
-        Item("List1", "Window1", "List", 4, "Alt+0", &M::NotBuiltYet),
+        Item("List1", "Window1", "List", 4, "Alt+0", &M::WinLst),
         Sep("Window1"),
         Item("Notes1", "Window1", "Notes", 5, "Alt+N", &M::NotBuiltYet),
         Item("PrTree1", "Window1", "Pr.Tree", 5, "Alt+T", &M::WinTree),
@@ -165,7 +165,7 @@ namespace
         Item("AddOn2", "Help1", "AddOn", 1, "Alt+F1", &M::NotBuiltYet).Rule(R::HelpFile3),
         Menu("HelpTools1", "Help1", "Tools", 0),
         Sep("Help1"),
-        Item("About1", "Help1", "About", 0, "", &M::NotBuiltYet),
+        Item("About1", "Help1", "About", 0, "", &M::About1Click),
     };
 
     const TButtonDef kButtons[] = {
@@ -184,7 +184,7 @@ namespace
         { "PrintSetup", "File", "PrintSetup", "document-page-setup", "PrintSetup1", nullptr, true,
             B::Always },
         { "Quit", "File", "Quit", "application-exit", "Quit1", nullptr, false, B::Always },
-        { "TI", "File", "TI", "", nullptr, &M::NotBuiltYet, false, B::Always, "D" },
+        { "TI", "File", "TI", "", nullptr, &M::TIClick, false, B::Always, "D" },
 
         { "UndoBtn", "Edit", "Undo", "edit-undo", "Undo1", nullptr, false, B::FromGroup3 },
         { "RedoBtn", "Edit", "Redo", "edit-redo", "Redo1", nullptr, false, B::FromGroup1 },

@@ -4,6 +4,7 @@
 
 #include "config/configfile.h"
 #include "editing/ui/teditwindow.h"
+#include "editing/ui/tprinter.h"
 #include "editing/ui/tsyntaxmemo.h"
 #include "platform/ui/dialogs.h"
 #include "project/includescan.h"
@@ -54,6 +55,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     WireTools();
     WireFind();
     DistributeCommandKeys();
+    WirePrint();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "config/templatefile.h"
+#include "platform/result.h"
 #include "project/projectfile.h"
 #include "project/recentlists.h"
 
@@ -56,6 +57,9 @@ class TToolRun;
 struct TActionDef;
 struct TButtonDef;
 struct TDynamicCommand;
+class TPrinter;
+class TClipb;
+class TDF;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -285,6 +289,20 @@ public:
     // ---- Project manager, archives, creation and notes (tmainwindow_manager.cpp) ----
 
     // ---- Printing, export, small windows and Extract Macros (tmainwindow_print.cpp) ----
+    void Print1Click();
+    void PrintSetup1Click();
+    void SaveasHTML1Click(int tag); // 1 HTML, 2 RTF
+    void SaveAsHtmlClick() { SaveasHTML1Click(1); }
+    void SaveAsRtfClick() { SaveasHTML1Click(2); }
+    void About1Click();
+    void ShowClipboard1Click();
+    void WinLst(); // Window > List
+    void TIClick(); // the value viewer
+    void ExtractMacros1Click();
+    TResult PrintWindow(TEditWindow *w); // at 10 points; the window keeps its own size
+    TPrinter *Printer(); // the printer Print Setup set up; created on first use
+    TClipb *Clipb() const { return m_clipb; }
+    TDF *ValueViewer() const { return m_df; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -402,6 +420,13 @@ private:
     // Project manager, archives, creation and notes.
 
     // Printing, export, small windows and Extract Macros.
+    void WirePrint();
+    TResult PrintDocuments(const QList<TEditWindow *> &windows);
+    bool EnsurePrintTarget(const QString &docName);
+    void OpenTreeFilesUnasked();
+    std::unique_ptr<TPrinter> m_printer;
+    TClipb *m_clipb = nullptr;
+    TDF *m_df = nullptr;
 };
 
 } // namespace keldo

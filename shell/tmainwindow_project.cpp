@@ -137,6 +137,11 @@ void TMainWindow::OpenAllTreeFiles()
             mbYesNo, this)
         != mbYes)
         return;
+    OpenTreeFilesUnasked();
+}
+
+void TMainWindow::OpenTreeFilesUnasked()
+{
     for (const TTreeOpen &o : TreeOpenAll(*m_projectTree, ProjState(), TreeSettings())) {
         if (TEditWindow *w = FindWindowByDocName(o.documentName); w && !o.documentName.isEmpty())
             m_mdi->setActiveSubWindow(w);
