@@ -58,7 +58,8 @@ bool TMainWindow::EnsurePrintTarget(const QString &docName)
     if (const qsizetype dot = base.lastIndexOf(QLatin1Char('.')); dot > 0)
         base.truncate(dot);
     const QString name = SaveFileDialog(QStringLiteral("Print to PDF file"),
-        ProjState().projtpath + (base.isEmpty() ? QStringLiteral("print") : base) + QStringLiteral(".pdf"),
+        ProjState().projtpath + (base.isEmpty() ? QStringLiteral("print") : base)
+            + QStringLiteral(".pdf"),
         QStringLiteral("PDF files (*.pdf)|*.PDF;*.pdf"), nullptr, this);
     if (name.isEmpty())
         return false;
