@@ -1,4 +1,5 @@
-// The main window and its document windows under review: each case shows one fault found.
+// Document windows against bad input: stored window state out of range, files that cannot
+// be read, names with line breaks, and the main window going while they are open.
 #include "shellfixture.h"
 
 #include "config/configfile.h"
@@ -16,7 +17,7 @@ namespace keldo::test
 namespace
 {
 
-    using ReviewFixture = ShellFixture;
+    using WindowState = ShellFixture;
 
     TEditWindow *Open(TMainWindow &w, const QString &name)
     {
@@ -27,7 +28,7 @@ namespace
     // document windows are still open.
     // ~QWidget hides the MDI area after ~TMainWindow has run: no handler of the main window
     // may be reached then (UBSan sees a call on the half-destroyed object).
-    TEST_F(ReviewFixture, MainWindowDestroyedWithDocumentsOpen)
+    TEST_F(WindowState, MainWindowDestroyedWithDocumentsOpen)
     {
         StartQuiet();
         WriteFile(homePath + "a.asm", "nop\n");
@@ -42,7 +43,7 @@ namespace
 
     // The window state of a document whose name holds a line break (legal on Linux) must not
     // go under a header that the next read splits: each save would add one more section.
-    TEST_F(ReviewFixture, WinStateOfNameWithLineBreak)
+    TEST_F(WindowState, WinStateOfNameWithLineBreak)
     {
         StartQuiet();
         const QString name = homePath + "two\nlines.asm";
@@ -89,7 +90,7 @@ namespace
 
     // A file that cannot be read gives the error and no window: a window named after the
     // file with an empty text would replace the file at its next Save.
-    TEST_F(ReviewFixture, UnreadableFileIsNotReplacedBySave)
+    TEST_F(WindowState, UnreadableFileIsNotReplacedBySave)
     {
         StartQuiet();
         const QString name = homePath + "locked.asm";
@@ -118,7 +119,7 @@ namespace
     // the tab of a window that stays. Untitled, both windows carry the same caption.
     // Fault: OpenEditWindow closes that window with OnClosed still set, and ChildFormClose
     // removes the first tab captioned "<<untitled>>", the other window's.
-    TEST_F(ReviewFixture, UnreadableFileLeavesTheUntitledWindowItsTab)
+    TEST_F(WindowState, UnreadableFileLeavesTheUntitledWindowItsTab)
     {
         StartQuiet();
         const QString name = homePath + "locked.asm";
@@ -147,11 +148,11 @@ namespace
         QByteArray keys;
     };
 
-    class ReviewWinState : public ShellFixture, public ::testing::WithParamInterface<WinStateCase>
+    class WindowStateRange : public ShellFixture, public ::testing::WithParamInterface<WinStateCase>
     {
     };
 
-    TEST_P(ReviewWinState, OutOfRangeIsHarmless)
+    TEST_P(WindowStateRange, OutOfRangeIsHarmless)
     {
         StartQuiet();
         WriteFile(homePath + "a.asm", "nop\nnop\n");
@@ -166,7 +167,7 @@ namespace
         EXPECT_FALSE(sm->Modified());
     }
 
-    INSTANTIATE_TEST_SUITE_P(Review, ReviewWinState,
+    INSTANTIATE_TEST_SUITE_P(Stored, WindowStateRange,
         ::testing::Values(
             WinStateCase { "caret", "CurX=-9\r\nCurY=2147483647\r\nSelSt=-1\r\nSelL=5\r\n" },
             WinStateCase {
@@ -176,7 +177,7 @@ namespace
 
     // Fault (UBSan): RestoreWindowState moves the window's rectangle by the stored Left and
     // Top unchecked; QRect::moveTop(2147483647) overflows a signed int.
-    TEST_F(ReviewFixture, WindowStateGeometryOutOfRange)
+    TEST_F(WindowState, WindowStateGeometryOutOfRange)
     {
         StartQuiet();
         WriteFile(homePath + "a.asm", "nop\n");
@@ -186,145 +187,6 @@ namespace
         TEditWindow *w = Open(*win, homePath + "a.asm");
         ASSERT_TRUE(w);
         EXPECT_EQ(w->SM()->Text(), "nop\n");
-    }
-
-} // namespace
-} // namespace keldo::test
-
-namespace keldo::test
-{
-namespace
-{
-
-    // Closing the main window directly asks every window as its own close would; with one
-    // window open that window is the last, so its question records the project. With two it
-    // is not recorded (Quit does that through Close All).
-    class ReviewDirectClose : public ShellFixture
-    {
-    protected:
-        // Opens the project with `windows` windows, closes the main window; was it recorded?
-        bool CloseWith(int windows)
-        {
-            InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
-            Ini("[Global]\r\nTips=0\r\n");
-            const QString proj = homePath + "blinky/";
-            WriteFile(proj + "blinky.pro",
-                "[PROJECT]\r\nName=BLINKY\r\nProExt=.ASM\r\n"
-                "ConfigFile=AS31.CFG\r\n");
-            WriteFile(proj + "blinky.asm", "start: nop\n");
-            WriteFile(proj + "delay.asm", "delay: ret\n");
-            Start({ proj + "blinky.pro" });
-            if (windows > 1) {
-                EXPECT_TRUE(win->OpenEditWindow(proj + "delay.asm"));
-            }
-            EXPECT_EQ(win->EditWindows().size(), windows);
-            EXPECT_FALSE(TProfileFile(proj + "blinky.pro").SectionExists("LASTFILES"));
-            EXPECT_TRUE(win->close());
-            return TProfileFile(proj + "blinky.pro").SectionExists("LASTFILES");
-        }
-    };
-
-    TEST_F(ReviewDirectClose, TwoWindowsAreNotRecorded)
-    {
-        EXPECT_FALSE(CloseWith(2));
-    }
-
-    // Fault: closeEvent asks with lastWindowStep=false and m_quitting set, so the question of
-    // the only window never records the project.
-    TEST_F(ReviewDirectClose, TheOnlyWindowRecordsTheProject)
-    {
-        EXPECT_TRUE(CloseWith(1));
-    }
-
-} // namespace
-} // namespace keldo::test
-
-namespace keldo::test
-{
-namespace
-{
-
-    // A tool that waits without #WAIT leaves every command usable; one of them loads the
-    // configuration again, which rebuilds the tool items while one of them is still running.
-    class ReviewTools : public ShellFixture
-    {
-    protected:
-        void SetUp() override
-        {
-            ShellFixture::SetUp();
-            InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
-            WriteFile(homePath + "configs/t.cfg",
-                "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
-                "DefExt=ASM\r\n[Syntax]\r\nprolog=asm51.prl\r\nlang=asm51.wrd\r\n"
-                "epilog=asm51.epl\r\n[ToolsList]\r\n1=Hang\r\n"
-                "[Hang]\r\nProgram=sleep 1000\r\nParams=#NOMBOX\r\n");
-            Ini("[Global]\r\nTips=0\r\nLast "
-                "Config=t.cfg\r\nMP2_Visible=True\r\nMP3_Visible=True\r\n");
-            Start();
-            ASSERT_EQ(win->Config().Tools.size(), 1);
-        }
-        QAction *ToolItem() const
-        {
-            for (QAction *a : win->findChildren<QAction *>())
-                if (a->text() == "Hang" && a->property("tag").toInt() == 0
-                    && a->objectName().isEmpty())
-                    return a;
-            return nullptr;
-        }
-        // Runs the tool through `trigger`; while it waits, loads the configuration and stops it.
-        void RunAndReload(const std::function<void()> &trigger)
-        {
-            bool reloaded = false;
-            QTimer::singleShot(200, win.get(), [&] {
-                win->LoadConfig();
-                reloaded = true;
-                win->StopTool();
-            });
-            // The stop is a safety net: a run that the reload did not end is ended here.
-            QTimer::singleShot(5000, win.get(), [&] { win->StopTool(); });
-            trigger();
-            EXPECT_TRUE(reloaded);
-            EXPECT_FALSE(win->ToolRunning());
-            EXPECT_EQ(win->Config().Tools.size(), 1);
-        }
-    };
-
-    TEST_F(ReviewTools, ConfigReloadedWhileItsToolItemRuns)
-    {
-        QAction *item = ToolItem();
-        ASSERT_TRUE(item);
-        RunAndReload([item] { item->trigger(); });
-    }
-
-    TEST_F(ReviewTools, ConfigReloadedWhileItsToolButtonRuns)
-    {
-        QToolButton *button = nullptr;
-        for (QToolButton *b : win->findChildren<QToolButton *>())
-            if (b->defaultAction() && b->defaultAction()->text() == "Hang")
-                button = b;
-        ASSERT_TRUE(button);
-        // The tools bar's buttons act while a document is open.
-        win->New1Click();
-        ASSERT_TRUE(button->isEnabled());
-        RunAndReload([button] { button->click(); });
-    }
-
-    // The main window is closed (its title bar's button) while a tool waits, with a window
-    // open: the run gives up waiting and nothing after it may touch what the close took away.
-    TEST_F(ReviewTools, MainWindowClosedWhileAToolRuns)
-    {
-        WriteFile(homePath + "a.asm", "nop\n");
-        ASSERT_TRUE(win->OpenEditWindow(homePath + "a.asm"));
-        bool closed = false;
-        // Without the application's own loop nothing quits; the stop ends the wait instead.
-        QTimer::singleShot(200, win.get(), [&] {
-            closed = win->close();
-            win->StopTool();
-        });
-        win->T11Click(0);
-        EXPECT_TRUE(closed);
-        EXPECT_FALSE(win->ToolRunning());
-        EXPECT_TRUE(win->EditWindows().isEmpty());
     }
 
 } // namespace

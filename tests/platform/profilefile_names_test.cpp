@@ -1,4 +1,4 @@
-// The profile file under review: what the writer lets through must read back as written.
+// Profile-file names and signatures: what the writer lets through reads back as written.
 #include "platform/profilefile.h"
 
 #include <QFile>
@@ -39,7 +39,7 @@ namespace
             << c.what << ": " << back.ReadSections().join('|').toStdString();
     }
 
-    INSTANTIATE_TEST_SUITE_P(Review, ProfileNames,
+    INSTANTIATE_TEST_SUITE_P(Names, ProfileNames,
         ::testing::Values(NameCase { "key", "Global", "Tips\r\n[Injected]\r\nx" },
             NameCase { "section", "doc\n[Injected]\nx.asm", "State" }));
 

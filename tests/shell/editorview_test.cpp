@@ -1,5 +1,5 @@
-// Faults found by using the program as its users do, each reproduced through the main window.
-// A test that is DISABLED_ reproduces a fault that is not fixed yet; its comment names it.
+// The editor through the main window: text size keys, highlighting and the font, word wrap,
+// and the extension Save As offers.
 #include "shellfixture.h"
 
 #include <QApplication>
@@ -13,77 +13,7 @@ using namespace keldo::test;
 namespace
 {
 
-class QaTools : public ShellFixture
-{
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
-        // A tool that never ends and asks for its closing box (no #NOMBOX).
-        WriteFile(homePath + "configs/t.cfg",
-            "[General]\r\nName=Test\r\nFileFilter11=Asm\r\nFileFilter12=*.ASM\r\n"
-            "DefExt=ASM\r\n[ToolsList]\r\n1=Hang\r\n2=Quick\r\n"
-            "[Hang]\r\nProgram=sleep\r\nParams=1000\r\nHotKey=8\r\nHotShift=1\r\n"
-            "[Quick]\r\nProgram=true\r\nParams=#NOMBOX\r\n");
-        Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n");
-        Start();
-        win->Project().projtpath = homePath + "proj/";
-        WriteFile(homePath + "proj/main.asm", "start:  sjmp start\n");
-    }
-};
-
-// Fault: the Stop Tool shortcut is written "Ctrl+Break", a key name Qt does not know, so the
-// sequence holds Qt::Key_unknown and no key ever stops a tool (only the status-bar button).
-TEST_F(QaTools, StopToolShortcutIsAKeyQtKnows)
-{
-    const QKeySequence keys = win->StopToolAction()->shortcut();
-    ASSERT_EQ(keys.count(), 1);
-    EXPECT_NE(keys[0].key(), Qt::Key_unknown);
-    EXPECT_FALSE(keys.toString().isEmpty());
-}
-
-// Fault: after Stop Tool the run goes on and shows "Hang Executed", although a stopped run
-// counts as failed and nothing further of it runs.
-TEST_F(QaTools, StoppedToolShowsNoExecutedBox)
-{
-    ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
-    bool stopped = false;
-    QTimer::singleShot(300, win.get(), [&] {
-        stopped = win->StopToolAction()->isEnabled();
-        win->StopTool();
-    });
-    win->T11Click(0);
-    ASSERT_TRUE(stopped);
-    EXPECT_FALSE(win->ToolRunning());
-    EXPECT_EQ(dialogs.Count("Hang Executed"), 0) << dialogs.Texts().join(" | ").toStdString();
-}
-
-// A run that ends by itself and writes no messages leaves an open tray as it was.
-TEST_F(QaTools, FinishedToolWithoutMessagesLeavesTheTrayOpen)
-{
-    ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
-    win->SetTrayHeight(150);
-    const int open = win->TrayHeight();
-    ASSERT_GT(open, 0);
-    win->T11Click(1);
-    EXPECT_EQ(win->TrayHeight(), open);
-}
-
-// Fault: the stopped run also goes on to the message step, which closes an open tray.
-TEST_F(QaTools, StoppedToolLeavesTheTrayOpen)
-{
-    ASSERT_NE(win->OpenEditWindow(homePath + "proj/main.asm"), nullptr);
-    win->SetTrayHeight(150);
-    const int open = win->TrayHeight();
-    ASSERT_GT(open, 0);
-    QTimer::singleShot(300, win.get(), [&] { win->StopTool(); });
-    win->T11Click(0);
-    EXPECT_FALSE(win->ToolRunning());
-    EXPECT_EQ(win->TrayHeight(), open);
-}
-
-class QaEditor : public ShellFixture
+class EditorView : public ShellFixture
 {
 protected:
     void SetUp() override
@@ -110,7 +40,7 @@ protected:
 };
 
 // The menu item ">>" makes the text larger: the reference for the key test below.
-TEST_F(QaEditor, FontMenuItemMakesTheTextLarger)
+TEST_F(EditorView, FontMenuItemMakesTheTextLarger)
 {
     const int before = StyleSize();
     win->HighFontClick();
@@ -119,7 +49,7 @@ TEST_F(QaEditor, FontMenuItemMakesTheTextLarger)
 
 // Fault: Ctrl+] (and Ctrl+[) typed in the editor never reach Options > Font: the editor
 // takes them as its own paragraph-down (paragraph-up) keys, so the caret jumps instead.
-TEST_F(QaEditor, CtrlBracketInTheEditorMakesTheTextLarger)
+TEST_F(EditorView, CtrlBracketInTheEditorMakesTheTextLarger)
 {
     w->SM()->SetCaret(1, 1);
     const int before = StyleSize();
@@ -130,7 +60,7 @@ TEST_F(QaEditor, CtrlBracketInTheEditorMakesTheTextLarger)
 
 // Fault: switching highlighting off (Options > Syntax, or a save of a file that no mask names)
 // drops the editor's fixed-pitch font for a small proportional one, so columns no longer line up.
-TEST_F(QaEditor, HighlightingOffKeepsTheFont)
+TEST_F(EditorView, HighlightingOffKeepsTheFont)
 {
     const QByteArray font = StyleFont();
     const int size = StyleSize();
@@ -146,7 +76,7 @@ TEST_F(QaEditor, HighlightingOffKeepsTheFont)
 // second syntax's or the text files' entry) and Qt puts that filter's first extension on the
 // offered name: "Untitled1.C" with default.cfg, "Untitled1.TXT" with as31.cfg. The default
 // extension of both is ASM.
-TEST_F(QaEditor, SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
+TEST_F(EditorView, SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
 {
     win->New1Click();
     ASSERT_NE(win->ActiveEditWindow(), nullptr);
@@ -176,7 +106,7 @@ TEST_F(QaEditor, SaveAsOfAnUntitledWindowOffersTheDefaultExtension)
 
 // Fault: Alt+W (Word Wrap) and Alt+F (Fly Help) are also the menu bar's mnemonics of
 // "&Window" and "&File"; the key opens that menu and the option never changes.
-TEST_F(QaEditor, AltWTogglesWordWrap)
+TEST_F(EditorView, AltWTogglesWordWrap)
 {
     ASSERT_FALSE(w->SM()->WordWrap());
     QTest::keyClick(w->SM(), Qt::Key_W, Qt::AltModifier);

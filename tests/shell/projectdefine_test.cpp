@@ -1,6 +1,4 @@
-// Faults found in a second pass of using the program on a desktop, each reproduced through
-// the main window. A test that is DISABLED_ reproduces a fault that is not fixed yet; its
-// comment names it.
+// Define makes the front window the project; the status bar follows the window in front.
 #include "shellfixture.h"
 
 #include <QApplication>
@@ -17,7 +15,7 @@ QString CaretText(const TEditWindow *w)
     return QString::asprintf("%4d:%4d", w->SM()->CaretLine(), w->SM()->CaretColumn());
 }
 
-class Qa2Project : public ShellFixture
+class ProjectDefine : public ShellFixture
 {
 protected:
     void SetUp() override
@@ -36,7 +34,7 @@ protected:
 // Fault: Define (and a project opened with files to restore) leaves the caret panel of the
 // status bar showing the caret of the last window that was restored, not of the window
 // that ends up in front.
-TEST_F(Qa2Project, CaretPanelFollowsTheFrontWindowAfterDefine)
+TEST_F(ProjectDefine, CaretPanelFollowsTheFrontWindowAfterDefine)
 {
     TEditWindow *main = win->OpenEditWindow(proj + "main.asm");
     TEditWindow *other = win->OpenEditWindow(proj + "other.asm");
