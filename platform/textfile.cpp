@@ -265,8 +265,10 @@ TTextFileResult EncodeFromUtf8(QByteArrayView utf8, const TTextFormat &format, Q
             r.character = len == 0 ? char32_t(0xFFFD) : cp;
             LineAndColumn(utf8, i, &r.line, &r.column);
             const char32_t shown = r.character;
-            r.error = QStringLiteral("The character \"%1\" (U+%2) in line %3, column %4 cannot be "
-                                     "written in %5. The file was not saved.")
+            r.error = QStringLiteral(
+                "The character \"%1\" (U+%2) in line %3, column %4 cannot be "
+                "written in %5. The file was not saved; Save As can write it in another "
+                "encoding.")
                           .arg(QString::fromUcs4(&shown, 1),
                               QString::number(uint(shown), 16).toUpper().rightJustified(4, u'0'))
                           .arg(r.line)
@@ -305,7 +307,7 @@ qsizetype DecodedUtf8Size(QByteArrayView bytes, const TTextFormat &format)
 }
 
 TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TTextFormat *format,
-    const TUtf8Sink &sink, const TSizeHint &prepare)
+    const TUtf8Sink &sink, const TSizeHint &prepare, bool force)
 {
     const QFileInfo info(fileName);
     if (info.isDir())
@@ -319,7 +321,16 @@ TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TT
     if (file.error() != QFileDevice::NoError)
         return OpenFailed(fileName, file.errorString());
     const QByteArrayView bytes = readBytes;
-    const TTextFormat f = DetectTextFormat(bytes, fallback);
+    TTextFormat f = DetectTextFormat(bytes, fallback);
+    if (force && f.encoding != fallback) {
+        if (fallback == TTextEncoding::Utf8) {
+            TTextFileResult r = OpenFailed(fileName, QStringLiteral("not valid UTF-8"));
+            r.error = QStringLiteral("%1 is not valid UTF-8").arg(DisplayName(fileName));
+            return r;
+        }
+        f.encoding = fallback;
+        f.bom = false; // EF BB BF are then three characters of the code page
+    }
     if (format)
         *format = f;
     if (prepare)

@@ -70,9 +70,11 @@ qsizetype DecodedUtf8Size(QByteArrayView bytes, const TTextFormat &format);
 // Reads a file and hands its text to sink. format receives what was detected; prepare,
 // when given, is called once with the text's UTF-8 size before the first piece (so a
 // buffer can be sized exactly). Failure: "Cannot open file <name>"; nothing is called.
+// With force, the file is read in fallback whatever its bytes are (the user's "reopen
+// with encoding"); UTF-8 forced on bytes that are not UTF-8 fails, saying so.
 using TSizeHint = std::function<void(qsizetype utf8Size)>;
 TTextFileResult LoadTextFile(const QString &fileName, TTextEncoding fallback, TTextFormat *format,
-    const TUtf8Sink &sink, const TSizeHint &prepare = {});
+    const TUtf8Sink &sink, const TSizeHint &prepare = {}, bool force = false);
 TTextFileResult ReadTextFile(
     const QString &fileName, TTextEncoding fallback, QString *text, TTextFormat *format);
 

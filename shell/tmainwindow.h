@@ -194,6 +194,8 @@ public:
     // only when the user says so (auto-save leaves it alone).
     enum class TSaveOutcome { Saved, Skipped, Failed };
     TSaveOutcome SaveNamedWindow(TEditWindow *w, bool automatic);
+    // The pop-up menu's "Reopen with Encoding": asks first when the window is modified.
+    void ReopenWithEncoding(TEditWindow *w, TTextEncoding encoding);
 
     TEditWindow *ActiveEditWindow() const;
     QList<TEditWindow *> EditWindows() const; // in the MDI area's child order

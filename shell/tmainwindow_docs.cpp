@@ -49,6 +49,14 @@ namespace
         return dot < 0 ? QString() : file.mid(dot); // with its dot
     }
 
+    // What Save As offers: UTF-8 and the code pages we have tables for.
+    const QList<TTextEncoding> &SaveEncodings()
+    {
+        static const QList<TTextEncoding> list = { TTextEncoding::Utf8, TTextEncoding::Latin1,
+            TTextEncoding::Windows1251, TTextEncoding::Windows1252 };
+        return list;
+    }
+
     QString ReplaceExtension(const QString &name, const QString &ext)
     {
         const QString file = FileNamePart(name);
@@ -148,6 +156,8 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
         EnableCommandGroup(g, true);
     w->OnCanClose = [this](TEditWindow *win) { return ChildCanClose(win); };
     w->OnClosed = [this](TEditWindow *win) { ChildFormClose(win); };
+    w->OnReopenWithEncoding
+        = [this](TEditWindow *win, TTextEncoding e) { ReopenWithEncoding(win, e); };
     connect(w, &TEditWindow::EditorChanged, this,
         [this](QObject *editor, bool moved) { UpdateStatusBar(editor, moved); });
     if (m_parserSetup)
@@ -196,8 +206,9 @@ void TMainWindow::New1Click()
 void TMainWindow::Open1Click()
 {
     int index = 2;
-    const QString name = OpenFileDialog(
-        QStringLiteral("Open File"), m_project.projtpath, m_docConfig.openFilter, &index, this);
+    // A typed name that does not exist gives an empty window of that name.
+    const QString name = OpenFileDialog(QStringLiteral("Open File"), m_project.projtpath,
+        m_docConfig.openFilter, &index, this, /*mayNotExist=*/true);
     if (name.isEmpty()) {
         NoteLastProject();
         return;
@@ -300,20 +311,35 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
     QString initial
         = w->DocName().isEmpty() ? QStringLiteral("Untitled1.") + m_docConfig.defext : w->DocName();
     initial = WithTrailingSep(m_project.projtpath) + initial;
-    QString name = SaveFileDialog(
-        QStringLiteral("Save File"), initial, m_docConfig.saveFilter, &index, this);
+    // The encoding is offered with the name: a text the code page it was read in cannot
+    // hold can be written in UTF-8 (or another page) instead.
+    const TTextFormat oldFormat = w->SM()->TextFormat();
+    QStringList encodings;
+    for (TTextEncoding e : SaveEncodings())
+        encodings << EncodingName(e);
+    int choice = int(SaveEncodings().indexOf(oldFormat.encoding));
+    QString name = SaveFileDialog(QStringLiteral("Save File"), initial, m_docConfig.saveFilter,
+        &index, this, encodings, &choice, QStringLiteral("&Encoding:"));
     if (name.isEmpty()) {
         NoteLastProject();
         return false;
     }
+    const TTextEncoding chosen = SaveEncodings().value(choice, oldFormat.encoding);
     if (!ValidateFileNameShown(name, this))
         return false;
     if (ExtensionOf(name).isEmpty())
         name += QStringLiteral(".") + m_docConfig.defext;
     ShowStatus(QStringLiteral("Save ") + name);
     const QString oldCaption = w->windowTitle();
+    if (chosen != oldFormat.encoding) {
+        TTextFormat f = oldFormat;
+        f.encoding = chosen;
+        f.bom = false;
+        w->SM()->SetTextFormat(f);
+    }
     QString error;
     if (!w->RenameWindow(name, m_project.projtpath, &error)) {
+        w->SM()->SetTextFormat(oldFormat); // a failed save changes nothing
         ShowError(error, this);
         return false;
     }
@@ -329,6 +355,26 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
     UpdateStatusBar(w->SM());
     NoteLastProject();
     return true;
+}
+
+void TMainWindow::ReopenWithEncoding(TEditWindow *w, TTextEncoding encoding)
+{
+    if (!w)
+        return;
+    if (w->SM()->Modified() && QFileInfo(w->FileName()).isFile()) {
+        const QString q = w->windowTitle()
+            + QStringLiteral(" has been modified. Reopen it in %1 and lose the changes?")
+                  .arg(EncodingName(encoding));
+        if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) != mbYes)
+            return;
+    }
+    QString error;
+    if (!w->ReloadWithEncoding(encoding, &error)) {
+        ShowError(error, this);
+        return;
+    }
+    ShowStatus(w->DocName() + QStringLiteral(": ") + EncodingName(encoding));
+    UpdateStatusBar(w->SM());
 }
 
 void TMainWindow::SaveAllClick()

@@ -336,6 +336,7 @@ void TEditWindow::BuildPopups()
     }
     m_smPop->addSeparator();
     BuildSyntaxMenu();
+    BuildEncodingMenu();
     connect(m_smPop, &QMenu::aboutToShow, this, &TEditWindow::SMPopPopup);
     connect(m_sm, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         // The menu acts on the editor it was opened on.
@@ -389,6 +390,50 @@ void TEditWindow::BuildSyntaxMenu()
         connect(a, &QAction::triggered, this, [this, tag] { s5Click(tag); });
     }
     connect(m_syntaxMenu, &QMenu::aboutToShow, this, &TEditWindow::ChangeSyntax1Click);
+}
+
+void TEditWindow::BuildEncodingMenu()
+{
+    m_encodingMenu = m_smPop->addMenu(QStringLiteral("Reopen with &Encoding"));
+    m_encodingMenu->setObjectName(QStringLiteral("ReopenEncoding1"));
+    m_encodingMenu->setAccessibleName(QStringLiteral("Reopen with Encoding"));
+    for (TTextEncoding e : { TTextEncoding::Utf8, TTextEncoding::Latin1, TTextEncoding::Windows1251,
+             TTextEncoding::Windows1252 }) {
+        QAction *a = m_encodingMenu->addAction(EncodingName(e));
+        a->setObjectName(QStringLiteral("ReopenAs_") + EncodingName(e));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, e] {
+            if (OnReopenWithEncoding)
+                OnReopenWithEncoding(this, e);
+        });
+    }
+    // The check mark shows the encoding the text is in now.
+    connect(m_encodingMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *a : m_encodingMenu->actions())
+            a->setChecked(a->text() == EncodingName(m_sm->TextFormat().encoding));
+    });
+}
+
+bool TEditWindow::ReloadWithEncoding(TTextEncoding encoding, QString *error)
+{
+    if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile()) {
+        // Nothing on disk yet: the encoding is the one the first save writes.
+        TTextFormat f = m_sm->TextFormat();
+        f.encoding = encoding;
+        f.bom = false;
+        m_sm->SetTextFormat(f);
+        return true;
+    }
+    const int line = m_sm->CaretLine(), column = m_sm->CaretColumn();
+    const TTextFileResult r = m_sm->LoadFromFile(m_fileName, encoding, /*force=*/true);
+    if (!r) {
+        if (error)
+            *error = r.error;
+        return false;
+    }
+    m_sm->SetCaret(column, line);
+    StampFile();
+    return true;
 }
 
 void TEditWindow::SMPopPopup()
@@ -801,6 +846,7 @@ void TEditWindow::closeEvent(QCloseEvent *event)
     OnCanClose = nullptr;
     OnActivated = nullptr;
     OnFlyHelp = nullptr;
+    OnReopenWithEncoding = nullptr;
     if (closed)
         closed(this);
     QMdiSubWindow::closeEvent(event);

@@ -63,6 +63,11 @@ public:
     // (shown to the user once); a new change lets the next refusal be told again.
     bool AutoSaveRefusedNow() const { return m_refusedAt == m_changeCount; }
     void NoteAutoSaveRefused() { m_refusedAt = m_changeCount; }
+    // Reads the file again in that encoding, whatever its bytes are; a window whose file
+    // is not on disk yet keeps its text and saves in that encoding. False and the message
+    // when the file cannot be read so.
+    bool ReloadWithEncoding(TTextEncoding encoding, QString *error);
+    QMenu *ReopenEncodingMenu() const { return m_encodingMenu; }
     // The code page of files that are not valid UTF-8 (a setting).
     void SetFallbackEncoding(TTextEncoding e) { m_fallbackEncoding = e; }
 
@@ -138,6 +143,8 @@ public:
     std::function<bool(TEditWindow *)> OnCanClose;
     std::function<void(TEditWindow *)> OnClosed;
     std::function<void(TEditWindow *)> OnActivated;
+    // The pop-up menu's "Reopen with Encoding" (the main window asks about changes first).
+    std::function<void(TEditWindow *, TTextEncoding)> OnReopenWithEncoding;
     // Asked before closing whether the close question may be skipped (Close All asks itself).
     bool Closing() const { return m_closing; }
 
@@ -151,6 +158,7 @@ protected:
 private:
     void BuildPopups();
     void BuildSyntaxMenu();
+    void BuildEncodingMenu();
     void ApplyEditorSettings(TSyntaxMemo *e);
     void RunFlyHelp();
     void InsertTemplateBody(const TCodeTemplate &t, int replaceChars);
@@ -166,6 +174,7 @@ private:
     QMenu *m_smTopPop = nullptr;
     QMenu *m_smLeftPop = nullptr;
     QMenu *m_syntaxMenu = nullptr;
+    QMenu *m_encodingMenu = nullptr;
     QActionGroup *m_syntaxGroup = nullptr;
     QMenu *m_templateList = nullptr;
     bool m_splitFocused = false;

@@ -286,7 +286,8 @@ QString TSyntaxMemo::Range(long from, long to) const
 
 // --- files ---
 
-TTextFileResult TSyntaxMemo::LoadFromFile(const QString &fileName, TTextEncoding fallback)
+TTextFileResult TSyntaxMemo::LoadFromFile(
+    const QString &fileName, TTextEncoding fallback, bool force)
 {
     bool started = false;
     TTextFormat format;
@@ -295,7 +296,8 @@ TTextFileResult TSyntaxMemo::LoadFromFile(const QString &fileName, TTextEncoding
         [&](qsizetype utf8Size) {
             BeginReplace(utf8Size);
             started = true;
-        });
+        },
+        force);
     if (!r.ok())
         return r;
     if (!started)

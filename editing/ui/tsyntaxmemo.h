@@ -68,8 +68,9 @@ public:
     // Loads the file byte for byte (see textfile.h for the rules); fallback names the
     // code page of a file that is not valid UTF-8. On success the editor holds the text,
     // is not modified and has no undo history. On failure nothing changes.
-    TTextFileResult LoadFromFile(
-        const QString &fileName, TTextEncoding fallback = TTextEncoding::Windows1252);
+    // force: read in fallback even when the bytes are valid UTF-8 (LoadTextFile).
+    TTextFileResult LoadFromFile(const QString &fileName,
+        TTextEncoding fallback = TTextEncoding::Windows1252, bool force = false);
     // Writes the text in the format it was loaded in (atomically). Success clears
     // Modified; failure leaves text, Modified and the old file as they were.
     TTextFileResult SaveToFile(const QString &fileName);

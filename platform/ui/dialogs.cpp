@@ -2,10 +2,13 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -198,20 +201,37 @@ namespace
 } // namespace
 
 QString OpenFileDialog(const QString &caption, const QString &directory, const QString &filter,
-    int *filterIndex, QWidget *parent)
+    int *filterIndex, QWidget *parent, bool mayNotExist)
 {
     const int index = filterIndex ? *filterIndex : 1;
     if (Script()) {
-        const TDialogAnswer a
-            = AskScript(TDialogRequest::OpenFile, caption, directory, {}, filter, index);
+        TDialogRequest r;
+        r.kind = TDialogRequest::OpenFile;
+        r.caption = caption;
+        r.directory = directory;
+        r.filter = filter;
+        r.filterIndex = index;
+        r.mayNotExist = mayNotExist;
+        const TDialogAnswer a = Script()(r);
         if (filterIndex && a.accepted)
             *filterIndex = a.filterIndex;
         return a.accepted ? a.text : QString();
     }
     const QString qf = QtFilterFromPipes(filter);
     QString selected = FilterAt(qf, index);
-    const QString name
-        = QFileDialog::getOpenFileName(Owner(parent), caption, directory, qf, &selected);
+    QString name;
+    if (mayNotExist) {
+        QFileDialog d(Owner(parent), caption, directory, qf);
+        d.setAcceptMode(QFileDialog::AcceptOpen);
+        d.setFileMode(QFileDialog::AnyFile);
+        d.selectNameFilter(selected);
+        if (d.exec() == QDialog::Accepted) {
+            name = d.selectedFiles().value(0);
+            selected = d.selectedNameFilter();
+        }
+    } else {
+        name = QFileDialog::getOpenFileName(Owner(parent), caption, directory, qf, &selected);
+    }
     if (filterIndex && !name.isEmpty())
         *filterIndex = IndexOf(qf, selected);
     return name;
@@ -232,14 +252,25 @@ QStringList OpenFilesDialog(const QString &caption, const QString &directory, co
 }
 
 QString SaveFileDialog(const QString &caption, const QString &fileName, const QString &filter,
-    int *filterIndex, QWidget *parent)
+    int *filterIndex, QWidget *parent, const QStringList &choices, int *choice,
+    const QString &choiceLabel)
 {
     const int index = filterIndex ? *filterIndex : 1;
     if (Script()) {
-        const TDialogAnswer a
-            = AskScript(TDialogRequest::SaveFile, caption, {}, fileName, filter, index);
+        TDialogRequest r;
+        r.kind = TDialogRequest::SaveFile;
+        r.caption = caption;
+        r.value = fileName;
+        r.filter = filter;
+        r.filterIndex = index;
+        r.choiceLabel = choiceLabel;
+        r.choices = choices;
+        r.choice = choice ? *choice : 0;
+        const TDialogAnswer a = Script()(r);
         if (filterIndex && a.accepted)
             *filterIndex = a.filterIndex;
+        if (choice && a.accepted && a.choice >= 0 && a.choice < choices.size())
+            *choice = a.choice;
         return a.accepted ? a.text : QString();
     }
     const QString qf = QtFilterFromPipes(filter);
@@ -268,10 +299,36 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
         else if (!everything.isEmpty())
             selected = everything;
     }
-    const QString name
-        = QFileDialog::getSaveFileName(Owner(parent), caption, fileName, qf, &selected);
+    if (choices.isEmpty() || !choice) {
+        const QString name
+            = QFileDialog::getSaveFileName(Owner(parent), caption, fileName, qf, &selected);
+        if (filterIndex && !name.isEmpty())
+            *filterIndex = IndexOf(qf, selected);
+        return name;
+    }
+    // The list goes into Qt's own dialog, under the name and the filter.
+    QFileDialog d(Owner(parent), caption, QString(), qf);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.selectFile(fileName);
+    d.selectNameFilter(selected);
+    auto *label = new QLabel(choiceLabel, &d);
+    auto *combo = new QComboBox(&d);
+    combo->addItems(choices);
+    combo->setCurrentIndex(qBound(0, *choice, int(choices.size()) - 1));
+    label->setBuddy(combo);
+    combo->setAccessibleName(QString(choiceLabel).remove(u'&').remove(u':'));
+    if (auto *grid = qobject_cast<QGridLayout *>(d.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(label, row, 0);
+        grid->addWidget(combo, row, 1);
+    }
+    if (d.exec() != QDialog::Accepted)
+        return QString();
+    const QString name = d.selectedFiles().value(0);
     if (filterIndex && !name.isEmpty())
-        *filterIndex = IndexOf(qf, selected);
+        *filterIndex = IndexOf(qf, d.selectedNameFilter());
+    *choice = combo->currentIndex();
     return name;
 }
 

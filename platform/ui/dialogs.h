@@ -45,6 +45,11 @@ struct TDialogRequest {
     QString filter; // file dialogs: "Desc (*.a;*.b)|*.a;*.b|..." or Qt form
     int filterIndex = 1; // 1-based, as the filters are listed
     QDialog *dialog = nullptr; // Window: the dialog that would be run
+    bool mayNotExist = false; // OpenFile: a typed name that does not exist is accepted
+    // SaveFile: a list offered beside the name (the encoding), its label and the row chosen.
+    QString choiceLabel;
+    QStringList choices;
+    int choice = 0;
 };
 
 // A scripted answer: the button pressed, or for input and file dialogs the text (and
@@ -55,6 +60,7 @@ struct TDialogAnswer {
     QString text;
     QStringList files;
     int filterIndex = 1;
+    int choice = -1; // SaveFile with choices: the row chosen; -1 keeps the one offered
 };
 
 // Installed by tests; while installed no real dialog is shown. Returns the answer.
@@ -81,12 +87,16 @@ bool InputQuery(
 
 // File dialogs. filter uses the "Description|patterns|Description|patterns" form of
 // the configuration files; filterIndex is 1-based and is updated to the chosen one.
+// With mayNotExist, a typed name of a file that does not exist is accepted too.
 QString OpenFileDialog(const QString &caption, const QString &directory, const QString &filter,
-    int *filterIndex = nullptr, QWidget *parent = nullptr);
+    int *filterIndex = nullptr, QWidget *parent = nullptr, bool mayNotExist = false);
 QStringList OpenFilesDialog(const QString &caption, const QString &directory, const QString &filter,
     int *filterIndex = nullptr, QWidget *parent = nullptr);
+// With choices (and choice pointing at the row offered), a list under the file name,
+// labelled choiceLabel ("&Encoding:"); *choice receives the row chosen.
 QString SaveFileDialog(const QString &caption, const QString &fileName, const QString &filter,
-    int *filterIndex = nullptr, QWidget *parent = nullptr);
+    int *filterIndex = nullptr, QWidget *parent = nullptr, const QStringList &choices = {},
+    int *choice = nullptr, const QString &choiceLabel = {});
 QString DirectoryDialog(
     const QString &caption, const QString &directory, QWidget *parent = nullptr);
 

@@ -3,7 +3,9 @@
 // auto-save tells a refusal once per change.
 #include "shellfixture.h"
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 
 using namespace keldo;
 using namespace keldo::test;
@@ -179,6 +181,82 @@ TEST_F(Saves, FileNameOf121CyrillicLettersSaves)
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(ReadFile(name), "new old\n");
     EXPECT_FALSE(w->SM()->Modified());
+}
+
+TEST_F(Saves, SaveAsOffersTheEncodingSoATextOutsideTheCodePageCanBeSaved)
+{
+    WriteFile(homePath + "c.asm", "caf\xe9\n");
+    TEditWindow *w = win->OpenEditWindow(homePath + "c.asm");
+    Type(w, QString::fromUtf8("Ж"));
+    win->Save1Click();
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(dialogs.asked[0].text.endsWith("Save As can write it in another encoding."));
+    dialogs.Then([&](const TDialogRequest &r) {
+        EXPECT_EQ(r.choiceLabel, "&Encoding:");
+        EXPECT_TRUE(r.choices.contains("UTF-8"));
+        EXPECT_EQ(r.choices.value(r.choice), "Windows-1252"); // the one it was read in
+        TDialogAnswer a;
+        a.text = homePath + "c.asm";
+        a.choice = int(r.choices.indexOf("UTF-8"));
+        return a;
+    });
+    win->SaveAs1Click();
+    EXPECT_EQ(ReadFile(homePath + "c.asm"), QString::fromUtf8("Жcafé\n").toUtf8());
+    EXPECT_FALSE(w->SM()->Modified());
+    EXPECT_EQ(w->SM()->TextFormat().encoding, TTextEncoding::Utf8);
+}
+
+TEST_F(Saves, ReopenWithEncodingReadsTheFileAgainInThatCodePage)
+{
+    const QByteArray cp1251 = "\xcf\xf0\xe8\xe2\xe5\xf2\n"; // "Привет"
+    WriteFile(homePath + "r.asm", cp1251);
+    TEditWindow *w = win->OpenEditWindow(homePath + "r.asm"); // read as Windows-1252
+    EXPECT_NE(w->SM()->Text(), QString::fromUtf8("Привет\n"));
+    QAction *as1251 = w->ReopenEncodingMenu()->findChild<QAction *>("ReopenAs_Windows-1251");
+    ASSERT_NE(as1251, nullptr);
+
+    Type(w, "x");
+    dialogs.Button(mbNo); // keep the change
+    as1251->trigger();
+    EXPECT_EQ(dialogs.asked.back().text,
+        "r.asm has been modified. Reopen it in Windows-1251 and lose the changes?");
+    EXPECT_TRUE(w->SM()->Modified());
+
+    dialogs.Button(mbYes);
+    as1251->trigger();
+    EXPECT_EQ(w->SM()->Text(), QString::fromUtf8("Привет\n"));
+    EXPECT_FALSE(w->SM()->Modified());
+    EXPECT_EQ(w->SM()->CaretColumn(), 2); // the caret stays where it was
+    w->SM()->SetCaret(1, 1);
+    Type(w, QString::fromUtf8("Ж"));
+    win->Save1Click();
+    EXPECT_EQ(ReadFile(homePath + "r.asm"), "\xc6" + cp1251);
+
+    // UTF-8 cannot be forced on bytes that are not UTF-8: said so, the text stays.
+    QAction *asUtf8 = w->ReopenEncodingMenu()->findChild<QAction *>("ReopenAs_UTF-8");
+    asUtf8->trigger();
+    EXPECT_EQ(dialogs.asked.back().text, homePath + "r.asm is not valid UTF-8");
+    EXPECT_EQ(w->SM()->Text(), QString::fromUtf8("ЖПривет\n"));
+}
+
+TEST_F(Saves, OpenFileTakesANameThatDoesNotExistYet)
+{
+    dialogs.Then([&](const TDialogRequest &r) {
+        EXPECT_EQ(r.kind, TDialogRequest::OpenFile);
+        EXPECT_TRUE(r.mayNotExist);
+        TDialogAnswer a;
+        a.text = homePath + "later.asm";
+        a.filterIndex = 2;
+        return a;
+    });
+    win->Open1Click();
+    TEditWindow *w = win->ActiveEditWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->FileName(), homePath + "later.asm");
+    EXPECT_TRUE(w->SM()->Text().isEmpty());
+    win->Save1Click();
+    EXPECT_TRUE(QFile::exists(homePath + "later.asm"));
+    EXPECT_EQ(dialogs.asked.size(), 1u);
 }
 
 } // namespace
