@@ -137,6 +137,8 @@ namespace
         Item("SavePanels1", "Panels1", "Save Panels", 0, "", &M::SavePanels1Click),
         Item("ShowTips1", "Panels1", "Show Tips", 0, "", &M::ShowTips1Click).Check(),
         Item("TreeinTray1", "Options1", "Tree in Tray", 0, "", &M::TreeinTray1Click).Check(true),
+        Item("SkipWarnings1", "Options1", "F4 Skips Warnings", 0, "", &M::SkipWarnings1Click)
+            .Check(),
 
         // The platform's list of open document windows follows the items.
         Menu("Window1", nullptr, "Window", -1, &M::FillWindowMenu),
@@ -153,6 +155,9 @@ namespace
         Item("PrTree1", "Window1", "Pr.Tree", 5, "Alt+T", &M::WinTree),
         Item("Message1", "Window1", "Message", 5, "Alt+M", &M::WinMess),
         Item("CloseTray1", "Window1", "Close Tray", 5, "Alt+C", &M::WinCloseTray),
+        Item("NextMessage1", "Window1", "Next Message", 0, "F4", &M::NextMessage1Click),
+        Item("PreviousMessage1", "Window1", "Previous Message", 0, "Shift+F4",
+            &M::PreviousMessage1Click),
         Item("CloseTree2", "Window1", "Close Tree", 5, "Shift+Alt+C", &M::CloseTree2Click),
 
         Menu("Help1", nullptr, "&Help"),

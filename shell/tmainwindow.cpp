@@ -53,6 +53,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     CreateParsers();
     WireProjects();
     WireTools();
+    WireTray();
     WireFind();
     DistributeCommandKeys();
     WirePrint();

@@ -17,10 +17,10 @@
 #include "platform/result.h"
 #include "project/projectfile.h"
 #include "project/recentlists.h"
+#include "tools/ui/tmessagelist.h"
 
 class QAction;
 class QLabel;
-class QListWidget;
 class QMenuBar;
 class TPanelManager;
 class TMPanel;
@@ -136,7 +136,6 @@ public:
     const TRecentLists &Recent() const { return m_recent; }
     QTreeWidget *Tree() const { return m_tree; }
     TFindReplace *FindReplace() const { return m_findReplace; }
-    QListWidget *MessBox() const { return m_messBox; }
 
     // ---- Tools (tmainwindow_tools.cpp) ----
     void RunToolCommandUi(int n); // T11Click's work
@@ -148,11 +147,12 @@ public:
     void MessBoxDblClick(); // the jump, also Enter and "Goto..."
     void ClearallMarks1Click();
     void ClearMessages1Click();
-    void SetGrepMode(bool on, int searchLength)
-    {
-        m_grepMode = on;
-        m_grepLength = searchLength;
-    }
+    void NextMessage1Click(); // F4: the next message that names a file, as a double click
+    void PreviousMessage1Click(); // Shift+F4
+    void SkipWarnings1Click(); // Options: F4 and Shift+F4 pass warnings and notes
+    bool SkipWarnings() const { return m_skipWarnings; }
+    void SetGrepMode(bool on, int searchLength);
+    TMessageList *MessBox() const { return m_messBox; }
     QAction *StopToolAction() const { return m_stopTool; }
     bool ToolRunning() const { return !m_runningTools.isEmpty(); }
 
@@ -364,7 +364,7 @@ private:
     QList<TSpeedSection> m_sb1Sections;
     TTray *m_trayW = nullptr; // the bottom tray with the tree and the messages
     QTreeWidget *m_tree = nullptr; // TV
-    QListWidget *m_messBox = nullptr; // MessBox
+    TMessageList *m_messBox = nullptr; // MessBox
     QLabel *m_panels[7] = {};
     QMenu *m_fileMenu = nullptr;
     QMenu *m_reopenMenu = nullptr;
@@ -399,8 +399,6 @@ private:
     bool m_caseSensitive = false;
     QList<TToolRun *> m_runningTools; // innermost last: runs nest while a tool waits
     QAction *m_stopTool = nullptr;
-    bool m_grepMode = false;
-    int m_grepLength = 0;
     QStringList m_arguments;
     QString m_lastProject, m_lastFile, m_lastExt; // the last-project record
     bool m_restorePending = false;
@@ -412,6 +410,14 @@ private:
     bool m_quitting = false;
     TTextEncoding m_codePage = TTextEncoding::Windows1252;
     bool m_mp1Visible = true, m_mp1Floatable = false, m_mp2Visible = false, m_mp3Visible = false;
+
+    // The message tray.
+    void WireTray();
+    void JumpToMessage(int row); // selects it, then as MessBoxDblClick
+    void StepMessage(bool forward);
+    void ShowMessageKinds();
+    bool m_skipWarnings = false;
+    QLabel *m_kindCounts = nullptr; // "3 errors, 2 warnings" beside the panels
 
     // Find in files.
 

@@ -76,7 +76,7 @@ void TMainWindow::WireTools()
         m_trayW->PopAction(QStringLiteral("Goto1"))->setEnabled(any);
         m_trayW->PopAction(QStringLiteral("ClearMessages1"))->setEnabled(any);
     });
-    connect(m_messBox, &QListWidget::itemActivated, this, [this] { MessBoxDblClick(); });
+    connect(m_messBox, &QListView::activated, this, [this] { MessBoxDblClick(); });
 }
 
 TMacroContext TMainWindow::MacroContext() const
@@ -133,7 +133,7 @@ void TMainWindow::RunToolCommandUi(int n)
 {
     if (n < 0 || n >= m_config.Tools.size())
         return;
-    m_grepMode = false;
+    m_messBox->Model()->StartToolCommand();
     for (TEditWindow *w : EditWindows())
         w->ClearMarks();
     if (m_config.Tools[n].Running)

@@ -3,6 +3,7 @@
 
 #include "platform/paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
@@ -69,6 +70,25 @@ std::optional<int> TMessage::Column() const
     return ParseDecimal(columnText);
 }
 
+TMessageKind MessageKindOfHead(QStringView head)
+{
+    qsizetype b = 0;
+    while (b < head.size() && IsBlank(head[b]))
+        ++b;
+    qsizetype e = b;
+    while (e < head.size() && head[e].isLetter())
+        ++e;
+    const QStringView word = head.mid(b, e - b);
+    const auto is = [&](const char16_t *w) { return word.compare(w, Qt::CaseInsensitive) == 0; };
+    if (is(u"error") || is(u"fatal"))
+        return TMessageKind::Error;
+    if (is(u"warning"))
+        return TMessageKind::Warning;
+    if (is(u"note") || is(u"message") || is(u"info"))
+        return TMessageKind::Note;
+    return TMessageKind::None;
+}
+
 TMessage ParseMessage(const QString &line)
 {
     TMessage m;
@@ -78,6 +98,7 @@ TMessage ParseMessage(const QString &line)
     if (star < 0)
         return m;
     m.head = s.left(star + 1);
+    m.kind = MessageKindOfHead(m.head);
     const QStringView rest = QStringView(s).mid(star + 1);
     // Exactly one space between the star and "Line:", the word in any case.
     const qsizetype marker = rest.indexOf(u"* Line:", 0, Qt::CaseInsensitive);
@@ -156,7 +177,7 @@ TMessageLoad TMessageTray::Load(const QString &errorFile)
 {
     TMessageLoad r = LoadMessages(errorFile, limit);
     if (r.found) {
-        messages = r.messages;
+        SetMessages(r.messages);
         count = r.count;
     }
     return r;
@@ -164,9 +185,69 @@ TMessageLoad TMessageTray::Load(const QString &errorFile)
 
 void TMessageTray::SetGrepHits(const QStringList &hits, int searchLength)
 {
-    messages = hits;
+    SetMessages(hits);
     grepHighlight = true;
     searchTextLength = searchLength;
+}
+
+void TMessageTray::SetMessages(const QStringList &lines)
+{
+    messages.clear();
+    messages.reserve(lines.size());
+    for (const QString &l : lines)
+        messages.append(ParseMessage(l));
+}
+
+TKindCounts TMessageTray::Counts() const
+{
+    TKindCounts c;
+    for (const TMessage &m : messages) {
+        switch (m.kind) {
+        case TMessageKind::Error:
+            ++c.errors;
+            break;
+        case TMessageKind::Warning:
+            ++c.warnings;
+            break;
+        case TMessageKind::Note:
+            ++c.notes;
+            break;
+        case TMessageKind::None:
+            break;
+        }
+    }
+    return c;
+}
+
+std::optional<int> TMessageTray::NextFileMessage(int row, bool forward, bool skipWarnings) const
+{
+    const int n = int(messages.size());
+    const int step = forward ? 1 : -1;
+    int i = row;
+    if (i < 0 || i >= n)
+        i = forward ? -1 : n;
+    for (i += step; i >= 0 && i < n; i += step) {
+        const TMessage &m = messages[i];
+        if (!m.hasMarker)
+            continue;
+        if (skipWarnings && (m.kind == TMessageKind::Warning || m.kind == TMessageKind::Note))
+            continue;
+        return i;
+    }
+    return std::nullopt;
+}
+
+QString KindCountText(const TKindCounts &c)
+{
+    QStringList parts;
+    const auto add = [&](int k, const char *one, const char *many) {
+        if (k > 0)
+            parts << QString::number(k) + u' ' + QLatin1String(k == 1 ? one : many);
+    };
+    add(c.errors, "error", "errors");
+    add(c.warnings, "warning", "warnings");
+    add(c.notes, "note", "notes");
+    return parts.join(QStringLiteral(", "));
 }
 
 void TMessageTray::Clear()
@@ -188,15 +269,17 @@ std::optional<TLineRange> JumpHighlight(
 
 TLineRange MarkRangeInLine(const QString &lineText, int column)
 {
-    const int len = int(lineText.size());
-    TLineRange r;
-    int start = std::clamp(column - 5, 0, len);
+    // In 64 bits: a column near either end of the int range must not overflow c - 5, c + 4.
+    const qint64 len = lineText.size();
+    const qint64 c = column;
+    qint64 start = std::clamp<qint64>(c - 5, 0, len);
     while (start < len && IsBlank(lineText[start]))
         ++start;
     // 1-based column c + 5 is the 0-based index c + 4.
-    int end = column >= 5 ? std::min(column + 4, len) : len;
-    r.start = start;
-    r.end = std::max(start, end);
+    const qint64 end = c >= 5 ? std::min(c + 4, len) : len;
+    TLineRange r;
+    r.start = int(start);
+    r.end = int(std::max(start, end));
     return r;
 }
 
@@ -240,11 +323,12 @@ std::optional<TCaretPos> JumpCaretPosition(
     return TCaretPos { l, std::min(c, std::max(len - 1, 0)) };
 }
 
-QString JumpFileName(const TMessage &message, const QString &projtpath)
+QString MessageFileName(const TMessage &message, const QString &projtpath)
 {
-    if (DirectoryPart(message.file).isEmpty())
-        return WithTrailingSep(projtpath) + message.file;
-    return message.file;
+    const QString file = NativeSeparators(message.file);
+    if (file.isEmpty() || IsAbsoluteName(file))
+        return file.isEmpty() ? file : QDir::cleanPath(file);
+    return QDir::cleanPath(WithTrailingSep(NativeSeparators(projtpath)) + file);
 }
 
 bool SameNamePart(const QString &windowFile, const QString &messageFile)

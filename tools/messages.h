@@ -11,12 +11,20 @@
 namespace keldo
 {
 
+// What a message's head says it is. The kind is the head's first word, where the format
+// puts it ("Error[122]", "WARNING[12]", "Fatal Error [3]", gpasm's "Message[302]"); a head
+// that starts with any other word has no kind and looks as every message did before.
+enum class TMessageKind { None, Error, Warning, Note };
+
+TMessageKind MessageKindOfHead(QStringView head);
+
 // One message line read by the tray's rules. Line and column stay texts; converting them
 // happens where they are used, and a text that is not a number makes that use fail.
 struct TMessage {
     QString text; // the line as given
     bool hasMarker = false; // "* Line:" found; without it the line names no file
     QString head; // up to and including the first "*" (shown, never interpreted)
+    TMessageKind kind = TMessageKind::None; // from the head's first word
     QString file; // between the first star and the marker, trimmed; may hold spaces
     QString lineText; // after the marker up to the next ",", leading spaces removed
     QString columnText; // after that comma up to the next space, leading spaces removed
@@ -48,10 +56,21 @@ struct TMessageLoad {
 // skipped like empty ones. LF and CRLF line ends; UTF-8, or Latin-1 for lines that are not.
 TMessageLoad LoadMessages(const QString &errorFile, int limit);
 
-// What the tray holds besides its list control: the messages, their count, the limit,
+// How many messages of each kind a tray holds.
+struct TKindCounts {
+    int errors = 0;
+    int warnings = 0;
+    int notes = 0;
+    bool operator==(const TKindCounts &) const = default;
+};
+
+// "3 errors, 2 warnings, 1 note": the kinds that occur, in that order; empty when none does.
+QString KindCountText(const TKindCounts &counts);
+
+// What the tray shows: the messages, parsed once when they come in, their count, the limit,
 // and the find-in-files highlight mode.
 struct TMessageTray {
-    QStringList messages;
+    QList<TMessage> messages;
     int count = 0; // what the latest load read; shown in the status bar
     int limit = 100; // MaxErrorNum; 100 until a configuration is loaded
     bool grepHighlight = false; // the tray holds find-in-files hits
@@ -64,10 +83,18 @@ struct TMessageTray {
     void StartToolCommand() { grepHighlight = false; }
     // Find in files lists its hits (the message count is the tools' and stays).
     void SetGrepHits(const QStringList &hits, int searchLength);
+    // Replaces the list (each line parsed here); count and modes stay.
+    void SetMessages(const QStringList &lines);
     // Clear Messages.
     void Clear();
     // "Goto..." and "Clear Messages" are enabled only with at least one message.
     bool HasMessages() const { return !messages.isEmpty(); }
+    TKindCounts Counts() const;
+    // F4 and Shift+F4: the nearest message after (forward) or before row that names a file,
+    // passing warnings and notes when skipWarnings is set. A row outside the list starts
+    // from the end it lies beyond, so -1 forward finds the first. Nothing at the end: the
+    // list does not wrap.
+    std::optional<int> NextFileMessage(int row, bool forward, bool skipWarnings) const;
 };
 
 // Tool output and error files come in whatever encoding a tool writes: UTF-8 when the
@@ -117,9 +144,10 @@ struct TCaretPos {
 std::optional<TCaretPos> JumpCaretPosition(
     int line, int column, int lineCount, const std::function<int(int)> &lineLength);
 
-// The file the jump opens: a name without a directory is completed with projtpath
-// (the marking opens names as written, relative to the current directory).
-QString JumpFileName(const TMessage &message, const QString &projtpath);
+// The file a message names, for the jump and the marks alike: a relative name (main.c,
+// sub/x.asm, ..\config\hwconf.h) is the project directory's, since that is where the
+// tools ran, not the program's working directory. Either separator; "." and ".." resolved.
+QString MessageFileName(const TMessage &message, const QString &projtpath);
 
 // The check after opening: does the active window's file match the message's file?
 // Name parts (after the last separator of either kind), compared without regard to case.

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             Check(m.text.contains(u'*'));
         (void)m.Line();
         (void)m.Column();
-        (void)JumpFileName(m, QStringLiteral("/p/"));
+        (void)MessageFileName(m, QStringLiteral("/p/"));
+        (void)MessageKindOfHead(m.head);
         (void)SameNamePart(line, m.file);
         if (const auto mark = MessageMark(m, n, lineText)) {
             Check(mark->line >= 0 && mark->line < n);

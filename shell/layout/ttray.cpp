@@ -3,11 +3,11 @@
 
 #include "shell/core/layoutrules.h"
 #include "shell/layout/tlayoutaccessible.h"
+#include "tools/ui/tmessagelist.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -220,9 +220,7 @@ TTray::TTray(QWidget *parent)
     m_tv->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     tl->addWidget(m_tv, 1);
 
-    m_messBox = new QListWidget(m_split2);
-    m_messBox->setObjectName(QStringLiteral("MessBox"));
-    m_messBox->setAccessibleName(QStringLiteral("Messages"));
+    m_messBox = new TMessageList(m_split2);
     m_messBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     m_split2->addWidget(m_messBox);
     m_split2->setStretchFactor(0, 0);

@@ -9,7 +9,6 @@
 
 class QAction;
 class QFrame;
-class QListWidget;
 class QMenu;
 class QSplitter;
 class QTreeWidget;
@@ -18,6 +17,7 @@ namespace keldo
 {
 
 class TTray;
+class TMessageList;
 
 // Panel3: the narrow strip at the tree's left edge; a click opens or closes the tree.
 class TTreeStrip : public QAbstractButton
@@ -81,7 +81,7 @@ public:
     QWidget *Panel2() const { return m_panel2; }
     TTreeStrip *Panel3() const { return m_panel3; }
     QTreeWidget *TV() const { return m_tv; }
-    QListWidget *MessBox() const { return m_messBox; }
+    TMessageList *MessBox() const { return m_messBox; }
     TTrayIndicator *Indicator() const { return m_indicator; }
     QMenu *TreePop() const { return m_treePop; }
     QMenu *MessagePop() const { return m_messagePop; }
@@ -149,7 +149,7 @@ private:
     QWidget *m_panel2 = nullptr;
     TTreeStrip *m_panel3 = nullptr;
     QTreeWidget *m_tv = nullptr;
-    QListWidget *m_messBox = nullptr;
+    TMessageList *m_messBox = nullptr;
     TTrayIndicator *m_indicator = nullptr;
     QMenu *m_treePop = nullptr;
     QMenu *m_messagePop = nullptr;

@@ -205,7 +205,7 @@ protected:
     {
         QStringList out;
         for (int i = 0; i < win->MessBox()->count(); ++i)
-            out << win->MessBox()->item(i)->text();
+            out << win->MessBox()->itemText(i);
         return out;
     }
     QString proj;
@@ -337,7 +337,7 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
     win->T11Click(compile);
     win->T11Click(link);
     ASSERT_EQ(win->MessBox()->count(), 1);
-    const QString text = win->MessBox()->item(0)->text();
+    const QString text = win->MessBox()->itemText(0);
     EXPECT_EQ(text.toStdString(),
         "Warning[ASlink] * Undefined Global '_delay' referenced by module 'main'");
     EXPECT_FALSE(ParseMessage(text).hasMarker);
@@ -376,7 +376,7 @@ TEST_P(NoProject, AssemblesTheEditedFile)
     win->T11Click(ToolNumber(win->Config(), c.tool));
     ASSERT_EQ(win->MessBox()->count(), int(c.messages.size()));
     for (size_t i = 0; i < c.messages.size(); ++i) {
-        const TMessage m = ParseMessage(win->MessBox()->item(int(i))->text());
+        const TMessage m = ParseMessage(win->MessBox()->itemText(int(i)));
         EXPECT_EQ(m.file.toStdString(), file.toStdString());
         EXPECT_EQ(m.Line(), c.messages[i].line);
         EXPECT_TRUE(w->SM()->HasLineMark(c.messages[i].line));

@@ -4,9 +4,9 @@
 
 #include "shell/layout/tspeedbarcustomize.h"
 #include "shell/panels/tfloatpanel.h"
+#include "tools/ui/tmessagelist.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScreen>

@@ -2,10 +2,11 @@
 // the side, the tree strip and the indicator, driven by mouse events.
 #include "layoutscene.h"
 
+#include "tools/ui/tmessagelist.h"
+
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDeadlineTimer>
-#include <QListWidget>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
@@ -64,11 +65,11 @@ protected:
 
     void AddMessages(int n, int itemHeight)
     {
-        for (int i = 0; i < n; ++i) {
-            auto *item = new QListWidgetItem(
-                QStringLiteral("Error[A%1] * A.ASM * Line: %1,1 : x").arg(i), tray->MessBox());
-            item->setSizeHint(QSize(200, itemHeight));
-        }
+        QStringList lines;
+        for (int i = 0; i < n; ++i)
+            lines << QStringLiteral("Error[A%1] * A.ASM * Line: %1,1 : x").arg(i);
+        tray->MessBox()->addItems(lines);
+        tray->MessBox()->Model()->SetItemHeight(itemHeight);
     }
 
     test::TLayoutScene s;

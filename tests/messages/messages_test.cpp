@@ -87,6 +87,96 @@ INSTANTIATE_TEST_SUITE_P(Rules, ParseMessageTest,
         TParseCase { "empty", "", false, {}, {}, {}, std::nullopt, std::nullopt }),
     CaseName<TParseCase>);
 
+// ---- Kinds ----
+
+TEST(MessageKind, FromTheHeadsFirstWord)
+{
+    const struct {
+        const char *line;
+        TMessageKind kind;
+    } cases[] = {
+        { "Error[122]  *  PH_MAT.ASM  * Line: 114,0  : Illegal opcode", TMessageKind::Error },
+        { "ERROR[3] * A51.LST * Line: 4,0 :x", TMessageKind::Error }, // listconv
+        { "FATAL ERROR[3] * A51.LST * Line: 4,0 :x", TMessageKind::Error },
+        { "Fatal Error [3] (pass 2) * a.c * Line: 5,0 : y", TMessageKind::Error },
+        { "  error 58 * a.c * Line: 5,0 : y", TMessageKind::Error },
+        { "Warning[85] * a.c * Line: 6,0 : unused", TMessageKind::Warning },
+        { "WARNING[12] * MAIN.A51 * Line: 40,0 :unused", TMessageKind::Warning },
+        { "Warning[ASlink] * Undefined Global '_delay'", TMessageKind::Warning }, // no file
+        { "Message[302] * p.asm * Line: 9,0 : bank", TMessageKind::Note }, // gpasm
+        { "note * a.c * Line: 2,0 : declared here", TMessageKind::Note },
+        { "Grep * main.c * LINE: 3,5 : int value;", TMessageKind::None },
+        { "E * a.c * Line: 1,0 : x", TMessageKind::None },
+        { "Errors[1] * a.c * Line: 1,0 : x", TMessageKind::None }, // another word
+        { "[1] Error * a.c * Line: 1,0 : x", TMessageKind::None }, // not the first word
+        { "Error without a star", TMessageKind::None }, // no head at all
+        { "", TMessageKind::None },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ParseMessage(c.line).kind, c.kind) << c.line;
+}
+
+TEST(MessageKind, CountText)
+{
+    const struct {
+        TKindCounts counts;
+        const char *text;
+    } cases[] = {
+        { { 3, 2, 0 }, "3 errors, 2 warnings" },
+        { { 1, 1, 1 }, "1 error, 1 warning, 1 note" },
+        { { 0, 0, 2 }, "2 notes" },
+        { { 0, 1, 0 }, "1 warning" },
+        { { 0, 0, 0 }, "" },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KindCountText(c.counts).toStdString(), c.text);
+    TMessageTray tray;
+    tray.SetMessages({ "Error[1] * a * Line: 1,0 : x", "Warning[2] * a * Line: 2,0 : x",
+        "plain line", "Error[3] * no file", "Message[4] * a * Line: 3,0 : x" });
+    EXPECT_EQ(tray.Counts(), (TKindCounts { 2, 1, 1 }));
+}
+
+// ---- F4 and Shift+F4 ----
+
+TEST(NextFileMessage, StepsOverLinesWithoutFileAndStopsAtTheEnds)
+{
+    TMessageTray tray;
+    tray.SetMessages({
+        "Tool output without a file", // 0
+        "Error[1] * a.asm * Line: 1,0 : x", // 1
+        "Warning[2] * b.asm * Line: 2,0 : x", // 2
+        "Error[ASlink] * no file here", // 3
+        "Message[3] * c.asm * Line: 3,0 : x", // 4
+        "Error[4] * c.asm * Line: 4,0 : x", // 5
+        "Warning[5] * a.asm * Line: 5,0 : x", // 6
+    });
+    const std::optional<int> none;
+    const struct {
+        int row;
+        bool forward, skip;
+        std::optional<int> expected;
+    } cases[] = {
+        { -1, true, false, 1 }, // nothing selected: the first that names a file
+        { 1, true, false, 2 },
+        { 2, true, false, 4 }, // row 3 names no file
+        { 5, true, false, 6 },
+        { 6, true, false, none }, // the end: no wrap to row 1
+        { -1, false, false, 6 }, // nothing selected: from the end
+        { 4, false, false, 2 },
+        { 1, false, false, none }, // row 0 names no file: the start
+        { 99, true, false, 1 }, // a row beyond the list counts as none selected
+        { -1, true, true, 1 },
+        { 1, true, true, 5 }, // warning and note passed
+        { 5, true, true, none }, // only a warning after it
+        { -1, false, true, 5 },
+        { 5, false, true, 1 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(tray.NextFileMessage(c.row, c.forward, c.skip), c.expected)
+            << "row " << c.row << (c.forward ? " forward" : " back") << (c.skip ? " skip" : "");
+    EXPECT_EQ(TMessageTray().NextFileMessage(-1, true, false), none);
+}
+
 // ---- Loading the error file ----
 
 class LoadMessagesTest : public ::testing::Test
@@ -179,7 +269,7 @@ TEST(MessageTray, GrepHighlightOnlyUntilNextToolCommand)
     TMessageTray tray;
     EXPECT_EQ(tray.limit, 100);
     tray.SetGrepHits({ "Grep * main.c * LINE: 3,5 : int value;" }, 5);
-    const TMessage hit = ParseMessage(tray.messages[0]);
+    const TMessage &hit = tray.messages[0];
     EXPECT_EQ(JumpHighlight(tray, hit, 20), (TLineRange { 2, 4, 9 }));
     tray.StartToolCommand();
     EXPECT_FALSE(JumpHighlight(tray, hit, 20)); // the same hit now only moves the caret
@@ -225,8 +315,36 @@ INSTANTIATE_TEST_SUITE_P(Rules, MarkRangeTest,
         TMarkCase { "range_clipped_at_line_end", "abcdefgh", 7, 2, 8 },
         TMarkCase { "column_beyond_line_empty", "abc", 40, 3, 3 },
         TMarkCase { "all_blank_range_empty", "x          ", 8, 11, 11 },
-        TMarkCase { "empty_line", "", 0, 0, 0 }),
+        TMarkCase { "empty_line", "", 0, 0, 0 },
+        // Columns at the ends of the int range: c - 5 and c + 4 must not overflow.
+        TMarkCase { "column_int_max_past_the_end", "  abc", INT_MAX, 5, 5 },
+        TMarkCase { "column_int_max_minus_4", "  abc", INT_MAX - 4, 5, 5 },
+        TMarkCase { "column_int_min_whole_line", "  abc", INT_MIN, 2, 5 },
+        TMarkCase { "column_int_min_plus_5_whole_line", "  abc", INT_MIN + 5, 2, 5 },
+        TMarkCase { "column_minus_1_whole_line", "\tabc", -1, 1, 4 }),
     CaseName<TMarkCase>);
+
+TEST(MessageMark, ColumnsAtTheIntLimitsFromTheMessageText)
+{
+    const QStringList doc = { "        sjmp start" };
+    auto line = [&](int i) { return doc[i]; };
+    const struct {
+        const char *message;
+        TLineRange mark;
+    } cases[] = {
+        { "Error[1] * a.asm * Line: 1,2147483647 : x", { 0, 18, 18 } },
+        { "Error[1] * a.asm * Line: 1,-2147483648 : x", { 0, 8, 18 } },
+        { "Error[1] * a.asm * Line: 1,2147483648 : x", {} }, // not an int: skipped
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto m = MessageMark(ParseMessage(c.message), 1, line);
+        if (c.mark == TLineRange {})
+            EXPECT_FALSE(m);
+        else
+            EXPECT_EQ(m, c.mark);
+    }
+}
 
 TEST(MessageMark, LineAndRangeOfDocument)
 {
@@ -271,19 +389,31 @@ TEST(JumpCaret, Positions)
     EXPECT_FALSE(JumpCaretPosition(-3, 1, n, len));
 }
 
-TEST(JumpFile, RelativeNamesInProjectDirectory)
+TEST(MessageFile, RelativeNamesAreTheProjectDirectorys)
 {
-    EXPECT_EQ(
-        JumpFileName(ParseMessage("E * main.c * Line: 1,0 : x"), "/p/proj/"), "/p/proj/main.c");
-    EXPECT_EQ(
-        JumpFileName(ParseMessage("E * main.c * Line: 1,0 : x"), "/p/proj"), "/p/proj/main.c");
-    EXPECT_EQ(
-        JumpFileName(ParseMessage("E * /abs/main.c * Line: 1,0 : x"), "/p/proj/"), "/abs/main.c");
-    EXPECT_EQ(
-        JumpFileName(ParseMessage("E * src\\main.c * Line: 1,0 : x"), "/p/proj/"), "src\\main.c");
+    // Every relative name, with a directory or not, lies in the project directory: the
+    // program's working directory is nobody's project.
+    const struct {
+        const char *file, *projtpath, *expected;
+    } cases[] = {
+        { "main.c", "/p/proj/", "/p/proj/main.c" },
+        { "main.c", "/p/proj", "/p/proj/main.c" },
+        { "sub/x.asm", "/p/proj/", "/p/proj/sub/x.asm" },
+        { "src\\main.c", "/p/proj/", "/p/proj/src/main.c" },
+        { "../config/hwconf.h", "/p/proj/", "/p/config/hwconf.h" },
+        { "..\\config\\hwconf.h", "/p/proj/", "/p/config/hwconf.h" },
+        { "./a/./b/../c.inc", "/p/proj/", "/p/proj/a/c.inc" },
+        { "My Dir/a b.c", "/p/my proj/", "/p/my proj/My Dir/a b.c" },
+        { "/abs/main.c", "/p/proj/", "/abs/main.c" },
+        { "/abs/sub/../main.c", "/p/proj/", "/abs/main.c" },
+    };
+    for (const auto &c : cases) {
+        const TMessage m = ParseMessage(QStringLiteral("E * %1 * Line: 1,0 : x").arg(c.file));
+        EXPECT_EQ(MessageFileName(m, c.projtpath).toStdString(), c.expected) << c.file;
+    }
 }
 
-TEST(JumpFile, SameNamePart)
+TEST(MessageFile, SameNamePart)
 {
     EXPECT_TRUE(SameNamePart("/home/u/p/PH_MAT.asm", "D:\\MY_PIC\\TMP03\\PH_MAT.ASM"));
     EXPECT_TRUE(SameNamePart("/x/main.c", "main.c"));

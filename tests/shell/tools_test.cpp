@@ -55,7 +55,7 @@ TEST_F(Tools, ToolMessagesMarkAndJump)
     dialogs.Button(mbOK); // "Build Executed"
     win->T11Click(0);
     ASSERT_EQ(win->MessBox()->count(), 1);
-    EXPECT_EQ(win->MessBox()->item(0)->text(),
+    EXPECT_EQ(win->MessBox()->itemText(0),
         "Error[A1] * " + homePath + "proj/main.asm * Line: 2,3 : bad operand");
     EXPECT_EQ(win->StatusPanelText(6), "1 Errors(Messages)");
     EXPECT_EQ(dialogs.asked.back().text, "Build Executed");
@@ -129,8 +129,8 @@ TEST_F(Tools, ProjectMacrosNameTheFileAsItIsOnDisk)
     EXPECT_EQ(win->Project().projname, "MAIN");
     win->T11Click(0);
     ASSERT_EQ(win->MessBox()->count(), 1);
-    EXPECT_TRUE(win->MessBox()->item(0)->text().contains(homePath + "proj/main.asm"))
-        << win->MessBox()->item(0)->text().toStdString();
+    EXPECT_TRUE(win->MessBox()->itemText(0).contains(homePath + "proj/main.asm"))
+        << win->MessBox()->itemText(0).toStdString();
 }
 
 TEST_F(Tools, QuickViewOpensTheListingOfTheEditedFile)
