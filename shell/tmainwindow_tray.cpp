@@ -171,7 +171,7 @@ void TMainWindow::SkipWarnings1Click()
     ini.WriteInteger(kIniSection, kSkipWarningsKey, m_skipWarnings ? 1 : 0);
     const auto r = ini.Save();
     if (!r)
-        ShowError(r.error, this);
+        ShowError(r.Error(), this);
 }
 
 void TMainWindow::SetGrepMode(bool on, int searchLength)

@@ -43,7 +43,7 @@ protected:
     // What a tool's filter leaves: the error file, then the tray loads it as after a run.
     void Messages(const QByteArray &lines)
     {
-        WriteFile(ErrorFileName(G().projtpath), lines);
+        WriteFile(ErrorFileName(win->ProjState().projtpath), lines);
         win->LoadMessagesUi();
     }
     void Key(int key, Qt::KeyboardModifiers mods = {})
