@@ -55,6 +55,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     WireTools();
     WireTray();
     WireFind();
+    WireManager();
     DistributeCommandKeys();
     WirePrint();
 

@@ -289,6 +289,13 @@ public:
     // ---- Help, fly help and plug-ins (tmainwindow_help.cpp) ----
 
     // ---- Project manager, archives, creation and notes (tmainwindow_manager.cpp) ----
+    void ProjectManager1Click(); // Project Manager: the dialog, then the tree rebuilt
+    void CreateProject1Click();
+    void CreateNotes1Click(); // also Window > Notes
+    void PrOption1Click();
+    void ZIPProject1Click();
+    void UnZIPProject1Click();
+    void Project1Popup(); // the Project menu opens: Quick View by its entries
 
     // ---- Printing, export, small windows and Extract Macros (tmainwindow_print.cpp) ----
     void Print1Click();
@@ -426,6 +433,7 @@ private:
     // Help, fly help and plug-ins.
 
     // Project manager, archives, creation and notes.
+    void WireManager();
 
     // Printing, export, small windows and Extract Macros.
     void WirePrint();
