@@ -94,8 +94,7 @@ TResult SavePartsToWorkingCopy(const QString &workingCopy, const QVector<TPart> 
         for (const QString &f : parts[i].files)
             wc.WriteString(parts[i].name, StoredMemberName(f), QString());
     }
-    const TWriteResult w = wc.Save();
-    return w ? TResult::Ok() : TResult::Error(w.error);
+    return wc.Save();
 }
 
 TResult WritePartNames(const QString &workingCopy, const QStringList &userParts)
@@ -108,8 +107,7 @@ TResult WritePartNames(const QString &workingCopy, const QStringList &userParts)
     for (const QString &t : tabs)
         if (!t.trimmed().isEmpty())
             wc.WriteString(QStringLiteral("PARTS"), t.trimmed(), QString());
-    const TWriteResult w = wc.Save();
-    return w ? TResult::Ok() : TResult::Error(w.error);
+    return wc.Save();
 }
 
 bool IsUsedFile(const QString &name, const QString &projname, const QVector<TPart> &parts)

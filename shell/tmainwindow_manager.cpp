@@ -56,7 +56,7 @@ void TMainWindow::ProjectManager1Click()
 void TMainWindow::CreateProject1Click()
 {
     const TGlobals &g = G();
-    TCrProFrm dlg(g.exepath, g.configpath, g.configfile, this);
+    TCrProFrm dlg(g.exepath, g.configpath, m_project.configfile, this);
     if (ExecDialog(&dlg) != mbOK)
         return;
     const QString dir = dlg.Directory();
@@ -70,17 +70,17 @@ void TMainWindow::CreateProject1Click()
     StoreProjState(st);
     LoadConfig();
     st = ProjState();
-    SetNewProjectGlobals(st, dir, G().defext);
+    SetNewProjectGlobals(st, dir, m_docConfig.defext);
     StoreProjState(st);
     m_messBox->clear();
     m_tree->clear();
-    const TProjectResult saved = SaveProjectFile(st, [this](const QString &q) {
+    const TResult saved = SaveProjectFile(st, [this](const QString &q) {
         return MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes;
     });
-    ShowErrors(saved.errors);
-    if (!saved.ok)
+    ShowErrors(saved.Errors());
+    if (saved.Failed())
         return;
-    m_panels[5]->setText(G().projname);
+    m_panels[5]->setText(m_project.projname);
     OpenEditWindow(ExpandProjFileName(ProjState()), true);
     NoteLastProject();
     if (notes)
@@ -112,7 +112,7 @@ void TMainWindow::ZIPProject1Click()
 {
     if (!ProjState().IsOpen())
         return;
-    ShowStatus(QStringLiteral("ZIP Project ") + G().projname);
+    ShowStatus(QStringLiteral("ZIP Project ") + m_project.projname);
     ShowMessage(kNotRealized, this);
 }
 
