@@ -44,6 +44,7 @@ TResultOf<TMacroRules> ReadMacroRules(const QString &configpath, const QString &
     TMacroRules rules;
     rules.begin = RuleValue(f, QStringLiteral("Begin"));
     rules.end = RuleValue(f, QStringLiteral("End"));
+    rules.nameAfter = f.ReadBool(QStringLiteral("MACRO"), QStringLiteral("NameAfter"), false);
     // Spaces belong to an item, also those right after a comma; quotes do not.
     for (QString item : RuleValue(f, QStringLiteral("Comment")).split(QLatin1Char(','))) {
         item.remove(QLatin1Char('\''));
@@ -76,6 +77,19 @@ QString MacroNameOfLine(const TMacroRules &rules, QStringView line)
         const qsizetype at = up.indexOf(c);
         if (at >= 0 && at < p)
             return {};
+    }
+    if (rules.nameAfter) {
+        // The word right after the keyword; a keyword inside a longer word defines nothing.
+        qsizetype from = p + rules.begin.size();
+        if (from < up.size() && up[from] != QLatin1Char(' '))
+            return {};
+        while (from < up.size() && up[from] == QLatin1Char(' '))
+            ++from;
+        qsizetype to = from;
+        while (to < up.size() && up[to] != QLatin1Char(' ') && up[to] != QLatin1Char(',')
+            && up[to] != QLatin1Char('('))
+            ++to;
+        return up.mid(from, to - from);
     }
     QString name = up.left(p);
     name.remove(QLatin1Char(' '));

@@ -15,14 +15,18 @@ struct TMacroRules {
     QString begin; // the keyword that defines a macro
     QStringList comments; // comment starters, quotes removed; empty items dropped
     QString end; // read, not used
+    // NameAfter=1: the name is the word after the keyword (".macro NAME" of avra and
+    // sdas8051); by default it is everything before it ("NAME macro" of gpasm).
+    bool nameAfter = false;
 };
 
 // The rule file configpath + extractMacro. Fails when the name is empty or invalid, the
 // file does not exist, or Begin is empty.
 TResultOf<TMacroRules> ReadMacroRules(const QString &configpath, const QString &extractMacro);
 
-// The macro a line defines, or empty: everything before the keyword without spaces, unless
-// a comment starter comes before the keyword. The line is upper-cased, tabs count 8 spaces.
+// The macro a line defines, or empty: everything before the keyword without spaces (or the
+// word after it, with nameAfter), unless a comment starter comes before the keyword. The
+// line is upper-cased, tabs count 8 spaces.
 QString MacroNameOfLine(const TMacroRules &rules, QStringView line);
 
 // The sorted macro list: names compared without regard to case, the first spelling kept.

@@ -166,3 +166,20 @@ TEST(CollectFileMacros, LineEndsOfEveryKind)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(MacroLine, NameAfterTheKeyword)
+{
+    TMacroRules rules = Rules(QStringLiteral(".MACRO"), { QStringLiteral(";") });
+    rules.nameAfter = true;
+    const std::pair<const char *, const char *> cases[] = { { ".macro SETB ; x", "SETB" },
+        { "  .MACRO\tdelay_ms", "DELAY_MS" }, { ".macro add3 a,b,c", "ADD3" }, { ".macro", "" },
+        { "; .macro ghost", "" }, { ".macros x", "" }, { ".endmacro", "" } };
+    for (const auto &[line, name] : cases)
+        EXPECT_EQ(MacroNameOfLine(rules, QString::fromLatin1(line)), QString::fromLatin1(name))
+            << line;
+}
+
+} // namespace

@@ -114,3 +114,78 @@ TEST_F(Macros, NothingWithoutAProject)
 }
 
 } // namespace
+
+namespace
+{
+
+struct ShippedCase {
+    const char *name;
+    const char *config;
+    const char *ext;
+    const char *source;
+    QStringList macros; // as the macro file's lower-case entries list them
+    const char *use; // a use of the first macro in the source
+};
+
+class ShippedRules : public ShellFixture, public ::testing::WithParamInterface<ShippedCase>
+{
+};
+
+TEST_P(ShippedRules, ExtractMacrosWorksOutOfTheBox)
+{
+    const ShippedCase &c = GetParam();
+    StartQuiet();
+    const QString proj = homePath + "p/";
+    WriteFile(proj + "main.pro",
+        QByteArray("[PROJECT]\r\nName=MAIN\r\nProExt=") + c.ext + "\r\nConfigFile=" + c.config
+            + "\r\n");
+    WriteFile(proj + "main" + QString::fromLatin1(c.ext).toLower(), c.source);
+    ASSERT_TRUE(win->LoadProject(proj + "main.pro"));
+    win->ExtractMacros1Click();
+    EXPECT_EQ(dialogs.Count("Extract MACRO Rules not defined."), 0);
+    const QString mac
+        = QString::fromUtf8(ReadFile(MacroFileName(G().configpath, QString::fromLatin1(c.config))));
+    QStringList names;
+    for (const QString &line : mac.split("\r\n"))
+        if (line.startsWith('\''))
+            names << line.section('\'', 1, 1);
+    EXPECT_EQ(names, c.macros);
+    // The macro's use in the code is highlighted as a macro at once.
+    TEditWindow *w = win->ActiveEditWindow();
+    ASSERT_NE(w, nullptr);
+    const int at = int(w->SM()->TextUtf8().toByteArray().indexOf(c.use));
+    ASSERT_GE(at, 0);
+    w->SM()->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, -1);
+    const int style
+        = int(w->SM()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, (unsigned long)at));
+    QsciLexer *lexer = w->SM()->Parser(w->SM()->ActiveParser());
+    ASSERT_NE(lexer, nullptr);
+    EXPECT_EQ(lexer->description(style), QStringLiteral("ct_MACRO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShippedRules,
+    ::testing::Values(ShippedCase { "gpasm", "GPASM.CFG", ".ASM",
+                          "        list    p=16f84a\r\n"
+                          "delay   macro   count\r\n"
+                          "        movlw   count\r\n"
+                          "        endm\r\n"
+                          "bank1   MACRO\r\n"
+                          "        bsf     STATUS, 5\r\n"
+                          "        endm\r\n"
+                          "        ; ghost macro\r\n"
+                          "start   delay   5\r\n"
+                          "        end\r\n",
+                          { "bank1", "delay" }, "delay   5" },
+        ShippedCase { "avra", "AVRA.CFG", ".ASM",
+            ".macro SETB ; set a bit\r\n"
+            "    sbi @0, @1\r\n"
+            ".endmacro\r\n"
+            ".MACRO delay_ms\r\n"
+            ".endm\r\n"
+            "; .macro ghost\r\n"
+            ".cseg\r\n"
+            "reset:  delay_ms 10\r\n",
+            { "delay_ms", "setb" }, "delay_ms 10" }),
+    [](const auto &tc) { return std::string(tc.param.name); });
+
+} // namespace
