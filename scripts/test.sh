@@ -11,6 +11,8 @@ jobs="$(nproc)"
 
 echo "== format"
 "$here/check-format.sh"
+echo "== include structure"
+python3 "$here/check-includes.py"
 
 # GUI tests run on Qt's offscreen platform; no display is needed.
 export QT_QPA_PLATFORM=offscreen

@@ -2,7 +2,6 @@
 #include "shell/panels/tfloatpanel.h"
 
 #include "shell/panels/tmpanel.h"
-#include "shell/panels/tpanelmanager.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -10,12 +9,16 @@
 TFloatPanel::TFloatPanel(TMPanel *page)
     : QWidget(page->window(), Qt::Tool | Qt::WindowStaysOnTopHint)
     , m_page(page)
-    , m_strip(qobject_cast<TPanelManager *>(page->parentWidget()))
+    , m_strip(page->parentWidget())
 {
     setObjectName(QStringLiteral("FloatPanel"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(page->TabCaption().isEmpty() ? QStringLiteral("Tools") : page->TabCaption());
     setAccessibleName(windowTitle());
+    connect(page, &TMPanel::CaptionChanged, this, [this](const QString &caption) {
+        setWindowTitle(caption.isEmpty() ? QStringLiteral("Tools") : caption);
+    });
+    connect(page, &QObject::destroyed, this, &QObject::deleteLater);
 
     page->show();
     const QSize client = page->FloatSize();
@@ -30,8 +33,6 @@ TFloatPanel::TFloatPanel(TMPanel *page)
     layout->addWidget(page);
     page->show();
     resize(client);
-    if (m_strip)
-        m_strip->Relayout();
 }
 
 TFloatPanel::~TFloatPanel()
@@ -65,5 +66,5 @@ void TFloatPanel::FormClose()
     // One pixel above its old top puts it back before the child that took its place.
     page->setGeometry(0, m_homeTop - 1, page->width(), m_homeHeight);
     page->show();
-    m_strip->Docked(page);
+    emit PageReturned(page);
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class TMPanel;
-class TPanelManager;
 
 class TFloatPanel : public QWidget
 {
@@ -18,7 +17,11 @@ public:
     ~TFloatPanel() override;
 
     TMPanel *Page() const { return m_page; }
-    TPanelManager *Strip() const { return m_strip; }
+    QWidget *Strip() const { return m_strip; } // where the page came from
+
+signals:
+    // The window closed and put the page back into its strip.
+    void PageReturned(TMPanel *page);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -28,7 +31,7 @@ private:
     void FormClose();
 
     QPointer<TMPanel> m_page;
-    QPointer<TPanelManager> m_strip;
+    QPointer<QWidget> m_strip;
     int m_homeTop = 0; // where the page stood in the stack
     int m_homeHeight = 0;
     bool m_closed = false;

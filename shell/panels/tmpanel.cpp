@@ -1,8 +1,7 @@
 // A page of the panel strip: caption and colours for its tab, content, floating size.
 #include "shell/panels/tmpanel.h"
 
-#include "shell/panels/tfloatpanel.h"
-#include "shell/panels/tpanelmanager.h"
+#include "shell/panels/tcolor.h"
 
 #include <QAbstractButton>
 #include <QChildEvent>
@@ -11,8 +10,8 @@
 
 TMPanel::TMPanel(QWidget *parent)
     : QFrame(parent)
-    , m_tabColor(TPanelManager::FromTColor(16711680))
-    , m_tabHighColor(TPanelManager::FromTColor(16761024))
+    , m_tabColor(FromTColor(16711680))
+    , m_tabHighColor(FromTColor(16761024))
 {
     setFrameStyle(QFrame::NoFrame);
     setAutoFillBackground(true);
@@ -20,64 +19,33 @@ TMPanel::TMPanel(QWidget *parent)
     resize(width(), fontMetrics().height() * 2);
 }
 
-TMPanel::~TMPanel()
-{
-    // A page deleted while it floats takes its empty window with it.
-    if (m_floatWindow) {
-        m_floatWindow->m_page = nullptr;
-        m_floatWindow->deleteLater();
-    }
-}
-
-bool TMPanel::IsFloating() const
-{
-    return !m_floatWindow.isNull();
-}
-
-TFloatPanel *TMPanel::FloatWindow() const
-{
-    return m_floatWindow.data();
-}
-
-TPanelManager *TMPanel::Strip() const
-{
-    if (auto *strip = qobject_cast<TPanelManager *>(parentWidget()))
-        return strip;
-    return m_floatWindow ? m_floatWindow->Strip() : nullptr;
-}
-
-void TMPanel::StripChanged()
-{
-    // The caption is part of the tab's length, so the strip lays out again.
-    if (auto *strip = qobject_cast<TPanelManager *>(parentWidget()))
-        strip->Relayout();
-}
+// A page deleted while it floats takes its empty window with it (the window watches it).
+TMPanel::~TMPanel() = default;
 
 void TMPanel::SetTabColor(const QColor &color)
 {
     m_tabColor = color;
-    StripChanged();
+    emit TabChanged();
 }
 
 void TMPanel::SetTabHighColor(const QColor &color)
 {
     m_tabHighColor = color;
-    StripChanged();
+    emit TabChanged();
 }
 
 void TMPanel::SetTabCaption(const QString &caption)
 {
     m_tabCaption = caption;
     setAccessibleName(caption);
-    if (m_floatWindow)
-        m_floatWindow->setWindowTitle(caption.isEmpty() ? QStringLiteral("Tools") : caption);
-    StripChanged();
+    emit CaptionChanged(caption);
+    emit TabChanged();
 }
 
 void TMPanel::SetParentTabColor(bool on)
 {
     m_parentTabColor = on;
-    StripChanged();
+    emit TabChanged();
 }
 
 void TMPanel::SetArangeButtons(bool on)
@@ -85,16 +53,6 @@ void TMPanel::SetArangeButtons(bool on)
     m_arangeButtons = on;
     if (on)
         ArrangeButtons();
-}
-
-QColor TMPanel::GripColor(const TPanelManager *strip) const
-{
-    return m_parentTabColor && strip ? strip->TabColor() : m_tabColor;
-}
-
-QColor TMPanel::HotColor(const TPanelManager *strip) const
-{
-    return m_parentTabColor && strip ? strip->TabHighColor() : m_tabHighColor;
 }
 
 void TMPanel::SetContent(QWidget *content)

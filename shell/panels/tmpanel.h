@@ -1,11 +1,11 @@
 // A page of the panel strip: a captioned panel that can be folded into a tab or floated.
+// The page knows neither the strip nor its floating window: it tells them by signals.
 #pragma once
 
 #include <QColor>
 #include <QFrame>
 #include <QPointer>
 
-class TPanelManager;
 class TFloatPanel;
 
 class TMPanel : public QFrame
@@ -52,22 +52,20 @@ public:
     // Lines up the visible speed buttons in one row at top 2 from left 20.
     void ArrangeButtons();
 
-    bool IsFloating() const;
-    TFloatPanel *FloatWindow() const;
-    // The strip that holds the page, or the one it came from while it floats.
-    TPanelManager *Strip() const;
+    bool IsFloating() const { return m_floatWindow != nullptr; }
+    TFloatPanel *FloatWindow() const { return m_floatWindow; }
 
-    // The colours its handle and tab are drawn with in strip.
-    QColor GripColor(const TPanelManager *strip) const;
-    QColor HotColor(const TPanelManager *strip) const;
+signals:
+    // The tab's caption or colours changed: the strip lays out and paints again.
+    void TabChanged();
+    void CaptionChanged(const QString &caption);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;
 
 private:
-    friend class TFloatPanel;
-    void StripChanged();
+    friend class TFloatPanel; // sets and clears m_floatWindow
 
     QColor m_tabColor;
     QColor m_tabHighColor;
@@ -78,5 +76,5 @@ private:
     int m_floatY = 0;
     bool m_floatable = true;
     QPointer<QWidget> m_content;
-    QPointer<TFloatPanel> m_floatWindow;
+    TFloatPanel *m_floatWindow = nullptr; // the window clears it when it goes
 };

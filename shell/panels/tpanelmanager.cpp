@@ -1,6 +1,7 @@
 // The panel strip: table, layout, painting, hit test and mouse handling.
 #include "shell/panels/tpanelmanager.h"
 
+#include "shell/panels/tcolor.h"
 #include "shell/panels/tfloatpanel.h"
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelaccessible.h"
@@ -27,7 +28,7 @@ TPanelManager::~TPanelManager() = default;
 
 QColor TPanelManager::FromTColor(int value)
 {
-    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+    return ::FromTColor(value);
 }
 
 TMPanel *TPanelManager::AddPage(const QString &caption, QWidget *content)
@@ -134,6 +135,10 @@ void TPanelManager::Relayout()
     m_entries.clear();
     QList<int> ties;
     for (int i = 0; i < panels.size(); ++i) {
+        // A page tells its strip when its tab changes.
+        if (auto *page = qobject_cast<TMPanel *>(panels[i]))
+            connect(
+                page, &TMPanel::TabChanged, this, &TPanelManager::Relayout, Qt::UniqueConnection);
         Entry e;
         e.key = panels[i]->y();
         e.index = i;
@@ -333,6 +338,8 @@ TFloatPanel *TPanelManager::FloatPage(TMPanel *page, const QPoint &globalPos)
     if (page->parentWidget() != this)
         return nullptr;
     auto *window = new TFloatPanel(page);
+    connect(window, &TFloatPanel::PageReturned, this, &TPanelManager::Docked);
+    Relayout(); // without the page
     Tell(page, paFloated);
     window->move(globalPos);
     window->show();
@@ -410,18 +417,16 @@ void TPanelManager::SetHot(QWidget *panel)
     repaint();
 }
 
-static QColor GripColorOf(const TPanelManager *strip, QWidget *panel)
+QColor TPanelManager::GripColorOf(const QWidget *panel) const
 {
-    if (auto *page = qobject_cast<TMPanel *>(panel))
-        return page->GripColor(strip);
-    return strip->TabColor();
+    auto *page = qobject_cast<const TMPanel *>(panel);
+    return page && !page->ParentTabColor() ? page->TabColor() : m_tabColor;
 }
 
-static QColor HotColorOf(const TPanelManager *strip, QWidget *panel)
+QColor TPanelManager::HotColorOf(const QWidget *panel) const
 {
-    if (auto *page = qobject_cast<TMPanel *>(panel))
-        return page->HotColor(strip);
-    return strip->TabHighColor();
+    auto *page = qobject_cast<const TMPanel *>(panel);
+    return page && !page->ParentTabColor() ? page->TabHighColor() : m_tabHighColor;
 }
 
 void TPanelManager::paintEvent(QPaintEvent *event)
@@ -440,10 +445,10 @@ void TPanelManager::paintEvent(QPaintEvent *event)
             if (e.folded)
                 continue;
             const QRect r = HandleRect(e.panel);
-            const QBrush fill = e.panel == m_hot ? QBrush(HotColorOf(this, e.panel)) : pal.button();
+            const QBrush fill = e.panel == m_hot ? QBrush(HotColorOf(e.panel)) : pal.button();
             qDrawWinPanel(&p, r, pal, false, &fill);
             // Grip: a column of dots down the middle of the handle.
-            const QColor grip = GripColorOf(this, e.panel);
+            const QColor grip = GripColorOf(e.panel);
             const int dot = std::max(2, m_tabWidth / 5);
             const int cx = r.left() + (r.width() - dot) / 2;
             for (int gy = r.top() + 2 * dot; gy + dot <= r.bottom() - 2 * dot + 1; gy += 2 * dot) {
@@ -473,7 +478,7 @@ void TPanelManager::paintEvent(QPaintEvent *event)
         const QPolygon poly = TabPolygon(e.panel);
         const bool hot = e.panel == m_hot;
         p.setPen(Qt::NoPen);
-        p.setBrush(hot ? QBrush(HotColorOf(this, e.panel)) : pal.button());
+        p.setBrush(hot ? QBrush(HotColorOf(e.panel)) : pal.button());
         p.drawPolygon(poly);
         // Raised edges: light on the top and the leading slant, dark on the trailing slant
         // and the bottom.
@@ -486,7 +491,7 @@ void TPanelManager::paintEvent(QPaintEvent *event)
         p.setPen(pal.color(QPalette::Dark));
         p.drawLine(poly[1] - QPoint(1, 0), poly[2] - QPoint(1, 1));
         // Grip: two strokes with the tab's slant before the caption.
-        p.setPen(QPen(GripColorOf(this, e.panel), 1));
+        p.setPen(QPen(GripColorOf(e.panel), 1));
         for (int k = 0; k < 2; ++k) {
             const int gx = e.start + 5 + 3 * k;
             p.drawLine(QPoint(gx, m_tabTop + 2), QPoint(gx - (last - 4), m_tabTop + last - 2));
@@ -578,6 +583,7 @@ void TPanelManager::childEvent(QChildEvent *event)
         ScheduleRelayout();
     } else if (event->type() == QEvent::ChildRemoved) {
         child->removeEventFilter(this);
+        disconnect(child, nullptr, this, nullptr);
         if (m_hot == child)
             m_hot = nullptr;
         if (m_pressedPanel == child)

@@ -105,6 +105,9 @@ public:
 
     // The colour of a TColor value (0x00BBGGRR), as stored in configuration files.
     static QColor FromTColor(int value);
+    // The colours a panel's handle and tab are drawn with: a page's own, or the strip's.
+    QColor GripColorOf(const QWidget *panel) const;
+    QColor HotColorOf(const QWidget *panel) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -125,8 +128,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    friend class TFloatPanel;
-
     bool Ask(QWidget *panel, pnlAction action);
     void Tell(QWidget *panel, pnlAction action);
     void Changed(QWidget *panel);
@@ -142,8 +143,8 @@ private:
 
     int m_tabWidth = 10;
     int m_tabHeight = 10;
-    QColor m_tabColor = FromTColor(16711680);
-    QColor m_tabHighColor = FromTColor(16761024);
+    QColor m_tabColor = QColor(0, 0, 255); // TColor 16711680
+    QColor m_tabHighColor = QColor(192, 192, 255); // TColor 16761024
     bool m_tabHighLight = false;
     PanelActionHandler m_onPanelAction;
     PanelChangeHandler m_onPanelChange;

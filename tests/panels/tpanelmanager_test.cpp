@@ -403,11 +403,11 @@ TEST_F(PanelStrip, HotHighlightFollowsTheMouseWhenEnabled)
     // A press ends the highlight.
     Click(HandlePoint(toolsPage));
     EXPECT_EQ(strip->HotPanel(), nullptr);
-    EXPECT_EQ(toolsPage->HotColor(strip), QColor(192, 192, 255));
-    EXPECT_EQ(toolsPage->GripColor(strip), QColor(0, 0, 255));
+    EXPECT_EQ(strip->HotColorOf(toolsPage), QColor(192, 192, 255));
+    EXPECT_EQ(strip->GripColorOf(toolsPage), QColor(0, 0, 255));
     toolsPage->SetParentTabColor(false);
     toolsPage->SetTabHighColor(Qt::yellow);
-    EXPECT_EQ(toolsPage->HotColor(strip), QColor(Qt::yellow));
+    EXPECT_EQ(strip->HotColorOf(toolsPage), QColor(Qt::yellow));
 }
 
 TEST_F(PanelStrip, AccessibleItemsNameAndPressTheHandlesAndTabs)
