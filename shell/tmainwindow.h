@@ -242,6 +242,8 @@ public:
     QList<QKeySequence> CommandKeys() const { return m_commandKeys; }
     QStringList KeyClashes() const { return m_keyClashes; }
     void DistributeCommandKeys(); // hands out the keys in menu order, then the editors
+    QString KeyClashText() const; // for the status bar; empty without a clash
+    void ReserveKeys(TEditWindow *w) const; // takes the command keys from a window's controls
 
     // ---- Window menu and Options (tmainwindow_layout.cpp) ----
     void WinTile();
@@ -330,7 +332,6 @@ private:
     void RunAction(const TActionDef &d);
     // The keys an item asks for; the second yields to every other command's key.
     static void SetCommandKeys(QAction *a, const QString &key, const QString &second = {});
-    void ReserveKeys(TSyntaxMemo *e) const; // takes the command keys from an editor
     // The close question; the last-window step runs only when asked for (a direct close
     // of the main window skips it).
     bool CanCloseWindow(TEditWindow *w, bool lastWindowStep);

@@ -150,8 +150,7 @@ void TMainWindow::LoadConfig()
     DistributeCommandKeys();
     // After "Config loaded..": the clash is what the user has to read.
     if (!m_keyClashes.isEmpty())
-        ShowStatus(QStringLiteral("Shortcut used twice, the first in menu order keeps it: ")
-            + m_keyClashes.join(QStringLiteral("; ")));
+        ShowStatus(KeyClashText());
 }
 
 void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded)

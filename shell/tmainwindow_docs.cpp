@@ -162,8 +162,7 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
         [this](QObject *editor, bool moved) { UpdateStatusBar(editor, moved); });
     if (m_parserSetup)
         m_parserSetup(w->SM());
-    for (TSyntaxMemo *e : { w->SM(), w->SM_(), w->SM_1() })
-        ReserveKeys(e); // the window's command keys reach the commands
+    ReserveKeys(w); // the window's command keys reach the commands
     if (!bySyntax) {
         w->SM()->SetActiveParser(4);
     } else {

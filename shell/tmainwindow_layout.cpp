@@ -317,6 +317,11 @@ void TMainWindow::Previous1Click()
 
 bool TMainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // A closed tree (narrowed to its strip, or in a closed tray) takes no keys, though it
+    // may keep the focus.
+    const bool treeShown = m_trayW->TreeOpen() && (!m_trayW->TreeInTray() || m_trayW->TrayOpen());
+    if (watched == m_tree && !treeShown)
+        return QMainWindow::eventFilter(watched, event);
     if (watched == m_tree && event->type() == QEvent::ShortcutOverride) {
         // F3 in the tree opens the node, not the Open File dialog.
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -203,6 +203,8 @@ void TMainWindow::AutostartTimer()
         UpdateStatusBar(w->SM());
     else
         UpdateStatusBar(this);
+    if (!KeyClashText().isEmpty())
+        ShowStatus(KeyClashText()); // the start's own texts have covered it
 }
 
 void TMainWindow::ShowTips1Click()

@@ -265,17 +265,34 @@ void TMainWindow::DistributeCommandKeys()
     if (m_stopTool)
         m_commandKeys << m_stopTool->shortcuts();
     for (TEditWindow *w : EditWindows())
-        for (TSyntaxMemo *e : { w->SM(), w->SM_(), w->SM_1() })
-            ReserveKeys(e);
+        ReserveKeys(w);
 }
 
-void TMainWindow::ReserveKeys(TSyntaxMemo *e) const
+QString TMainWindow::KeyClashText() const
+{
+    if (m_keyClashes.isEmpty())
+        return {};
+    return QStringLiteral("Shortcut used twice, the first in menu order keeps it: ")
+        + m_keyClashes.join(QStringLiteral("; "));
+}
+
+void TMainWindow::ReserveKeys(TEditWindow *w) const
 {
     QList<int> keys;
     for (const QKeySequence &k : m_commandKeys)
         if (!k.isEmpty())
             keys << k[0].toCombined();
-    e->SetReservedKeys(keys);
+    for (TSyntaxMemo *e : { w->SM(), w->SM_(), w->SM_1() })
+        e->SetReservedKeys(keys);
+    // The window's system menu binds the platform's Close keys (Ctrl+W, Ctrl+F4): the
+    // program's commands come first.
+    if (QMenu *system = w->systemMenu()) {
+        for (QAction *a : system->actions()) {
+            QList<QKeySequence> own = a->shortcuts();
+            own.removeIf([this](const QKeySequence &k) { return m_commandKeys.contains(k); });
+            a->setShortcuts(own);
+        }
+    }
 }
 
 } // namespace keldo

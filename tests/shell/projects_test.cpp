@@ -140,6 +140,7 @@ TEST_F(Projects, EnterInTheTreeOpensTheFile)
     QList<QTreeWidgetItem *> items
         = win->Tree()->findItems("delay.inc", Qt::MatchRecursive | Qt::MatchContains);
     ASSERT_FALSE(items.isEmpty());
+    win->WinTree(); // a closed tree takes no keys
     win->Tree()->setCurrentItem(items.front());
     win->Tree()->setFocus();
     QTest::keyClick(win->Tree(), Qt::Key_Return);
