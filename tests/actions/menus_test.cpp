@@ -59,21 +59,30 @@ TEST_F(Menus, EveryEntryIsFoundByItsIdentifier)
     }
 }
 
-// A command not built yet says so in the status bar, from its item and from its button.
+// A command not built yet says so in the status bar, from its item and from a button that
+// runs it.
 TEST_F(Menus, ACommandNotBuiltYetSaysSo)
 {
     Open("a.asm");
-    const struct {
-        QAction *action;
-        const char *status;
-    } cases[] = {
-        { win->MenuAction("About1"), "About: not available in this version" },
-        { win->SpeedButton("TI"), "TI: not available in this version" },
-    };
-    for (const auto &c : cases) {
+    QList<QPair<QAction *, QString>> cases;
+    for (const TActionDef &d : MainActions())
+        if (d.kind == TActionKind::Item && d.handler == &TMainWindow::NotBuiltYet) {
+            QString caption = QString::fromLatin1(d.caption);
+            caption.remove(u'&');
+            cases.append({ win->MenuAction(QString::fromLatin1(d.id)), caption });
+            for (const TButtonDef &b : MainButtons())
+                if (b.command && QByteArray(b.command) == d.id)
+                    cases.append({ win->SpeedButton(QString::fromLatin1(b.id)), caption });
+        }
+    if (cases.isEmpty())
+        GTEST_SKIP() << "every command is built";
+    for (const auto &[action, caption] : cases) {
         win->ShowStatus({});
-        c.action->trigger();
-        EXPECT_EQ(win->StatusPanelText(6), c.status);
+        action->setEnabled(true);
+        action->trigger();
+        EXPECT_EQ(win->StatusPanelText(6).toStdString(),
+            (caption + ": not available in this version").toStdString())
+            << action->objectName().toStdString();
     }
 }
 
