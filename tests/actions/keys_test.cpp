@@ -124,6 +124,8 @@ TEST_F(Keys, EachCommandKeyInADocumentRunsItsCommandAndNothingElse)
         { "Alt+T", "PrTree1", none, nullptr, false },
         { "Alt+M", "Message1", none, nullptr, false },
         { "Alt+C", "CloseTray1", none, nullptr, false },
+        { "F4", "NextMessage1", none, nullptr, false },
+        { "Shift+F4", "PreviousMessage1", none, nullptr, false },
         { "Ctrl+F1", "Context1", none, nullptr, false },
         { "Shift+F1", "AddOn1", none, nullptr, false },
         { "Alt+F1", "AddOn2", none, nullptr, false },
