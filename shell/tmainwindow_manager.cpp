@@ -133,25 +133,7 @@ void TMainWindow::Project1Popup()
 
 void TMainWindow::WireManager()
 {
-    auto rewire = [this](const char *item, void (TMainWindow::*handler)()) {
-        QAction *a = m_items.value(QString::fromLatin1(item));
-        disconnect(a, &QAction::triggered, this, nullptr);
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    };
-    rewire("ProjectManager1", &TMainWindow::ProjectManager1Click);
-    rewire("CreateProject1", &TMainWindow::CreateProject1Click);
-    rewire("CreateNotes1", &TMainWindow::CreateNotes1Click);
-    rewire("Notes1", &TMainWindow::CreateNotes1Click);
-    rewire("PrOption1", &TMainWindow::PrOption1Click);
-    rewire("ZIPProject1", &TMainWindow::ZIPProject1Click);
-    rewire("UnZIPProject1", &TMainWindow::UnZIPProject1Click);
-    if (QAction *b = m_buttons.value(QStringLiteral("NotesBtn"))) {
-        disconnect(b, &QAction::triggered, this, nullptr);
-        connect(b, &QAction::triggered, this, &TMainWindow::CreateNotes1Click);
-    }
-    for (QMenu *m : m_topMenus)
-        if (m->objectName() == QStringLiteral("Project1"))
-            connect(m, &QMenu::aboutToShow, this, &TMainWindow::Project1Popup);
+    // The commands and the Project menu's refresh are entries of the action table.
 }
 
 } // namespace keldo
