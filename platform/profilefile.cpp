@@ -1,9 +1,11 @@
 // Windows-style profile files held in memory and replaced atomically on save.
 #include "platform/profilefile.h"
 
+#include "platform/textfile.h"
+
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace keldo
 {
@@ -13,13 +15,25 @@ namespace
 
     constexpr int kMaxValue = 1023; // what a 1024-byte read buffer can hold
 
-    QString DecodeLine(const QByteArray &raw)
+    TTextEncoding g_profileCodePage = TTextEncoding::Windows1252;
+
+    // Lines of a file without their ends (LF or CRLF).
+    QVector<QByteArray> SplitLines(const QByteArray &data)
     {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString s = utf8(raw);
-        if (!utf8.hasError())
-            return s;
-        return QString::fromLatin1(raw);
+        QVector<QByteArray> out;
+        qsizetype pos = 0;
+        const qsizetype n = data.size();
+        while (pos < n) {
+            qsizetype end = data.indexOf('\n', pos);
+            if (end < 0)
+                end = n;
+            qsizetype len = end - pos;
+            if (len > 0 && data[pos + len - 1] == '\r')
+                --len;
+            out.push_back(data.mid(pos, len));
+            pos = end + 1;
+        }
+        return out;
     }
 
     bool SameName(const QString &a, const QString &b)
@@ -51,6 +65,71 @@ namespace
     }
 
 } // namespace
+
+void SetProfileCodePage(TTextEncoding encoding)
+{
+    g_profileCodePage = encoding == TTextEncoding::Utf8 ? TTextEncoding::Windows1252 : encoding;
+}
+
+TTextEncoding ProfileCodePage()
+{
+    return g_profileCodePage;
+}
+
+QString DecodeProfileLine(QByteArrayView raw)
+{
+    if (IsValidUtf8(raw.data(), raw.size()))
+        return QString::fromUtf8(raw);
+    TTextFormat f;
+    f.encoding = g_profileCodePage;
+    return DecodeText(raw, f);
+}
+
+QByteArray EncodeProfileLine(const QString &text, bool eightBitFile)
+{
+    if (eightBitFile) {
+        TTextFormat f;
+        f.encoding = g_profileCodePage;
+        QByteArray out;
+        if (EncodeText(text, f, &out).ok())
+            return out;
+    }
+    return text.toUtf8();
+}
+
+QStringList ReadProfileLines(const QString &fileName)
+{
+    QStringList out;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &raw : SplitLines(f.readAll()))
+        out << DecodeProfileLine(raw);
+    return out;
+}
+
+TResult WriteProfileLines(const QString &fileName, const QStringList &lines)
+{
+    // The old lines by their text, so that an entry that only moved keeps its bytes.
+    QHash<QString, QByteArray> old;
+    bool eightBit = false;
+    QFile in(fileName);
+    if (in.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &raw : SplitLines(in.readAll())) {
+            eightBit = eightBit || !IsValidUtf8(raw.constData(), raw.size());
+            old.insert(DecodeProfileLine(raw), raw);
+        }
+    }
+    QByteArray data;
+    for (const QString &l : lines) {
+        const auto it = old.constFind(l);
+        data += (it != old.constEnd() ? *it : EncodeProfileLine(l, eightBit)) + "\r\n";
+    }
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        return TResult::Error(QStringLiteral("Unable to write to %1").arg(fileName));
+    return {};
+}
 
 TProfileFile::TProfileFile()
     : m_sections(1)
@@ -86,27 +165,22 @@ void TProfileFile::Parse(const QByteArray &data)
 {
     m_sections.clear();
     m_sections.push_back(Section {}); // lines before the first header
-    qsizetype pos = 0;
-    const qsizetype n = data.size();
-    while (pos < n) {
-        qsizetype end = data.indexOf('\n', pos);
-        if (end < 0)
-            end = n;
-        qsizetype len = end - pos;
-        if (len > 0 && data[pos + len - 1] == '\r')
-            --len;
-        const QString text = DecodeLine(data.mid(pos, len));
-        pos = end + 1;
-
+    m_eightBit = false;
+    for (const QByteArray &raw : SplitLines(data)) {
+        m_eightBit = m_eightBit || !IsValidUtf8(raw.constData(), raw.size());
+        const QString text = DecodeProfileLine(raw);
         const QString t = text.trimmed();
         if (t.startsWith(u'[')) {
             qsizetype close = t.indexOf(u']');
             Section s;
+            s.rawHeader = raw;
             s.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
             m_sections.push_back(s);
             continue;
         }
         Line line;
+        line.raw = raw;
+        line.read = true;
         line.text = text;
         if (!t.isEmpty() && !t.startsWith(u';')) {
             qsizetype eq = text.indexOf(u'=');
@@ -269,6 +343,9 @@ void TProfileFile::WriteString(const QString &sectionIn, const QString &key, con
     line.text = k + u'=' + v;
     for (Line &l : s->lines) {
         if (!l.key.isEmpty() && SameName(l.key, k)) {
+            // The same value read back is no change: the line keeps its bytes.
+            if (CookValue(l.value) == CookValue(v) && l.value.trimmed().size() <= kMaxValue)
+                return;
             l = line;
             m_modified = true;
             return;
@@ -323,9 +400,11 @@ QByteArray TProfileFile::Serialise() const
     for (qsizetype i = 0; i < m_sections.size(); ++i) {
         const Section &s = m_sections[i];
         if (i > 0)
-            out += '[' + s.name.toUtf8() + "]\r\n";
+            out += (s.rawHeader.isEmpty() ? EncodeProfileLine(u'[' + s.name + u']', m_eightBit)
+                                          : s.rawHeader)
+                + "\r\n";
         for (const Line &l : s.lines)
-            out += l.text.toUtf8() + "\r\n";
+            out += (l.read ? l.raw : EncodeProfileLine(l.text, m_eightBit)) + "\r\n";
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // decimal or 0x integers, section erase and key lists, atomic CRLF writes.
 #pragma once
 
+#include "platform/codepages.h"
 #include "platform/result.h"
 
 #include <QString>
@@ -14,9 +15,26 @@ namespace keldo
 // One profile file held in memory. Reads see what the file held when it was opened
 // plus this object's own changes; writes stay in memory until Save(), which replaces
 // the file atomically (temporary file in the same directory, fsync, rename).
-// Both CRLF and LF files are read; Save() writes CRLF. Text is read as UTF-8, with
-// Latin-1 for lines that are not valid UTF-8, and written as UTF-8. A file that exists
-// but cannot be read is never replaced: Save() then fails.
+// Both CRLF and LF files are read; Save() writes CRLF. A line is read as UTF-8 when it
+// is valid UTF-8, else in the profile code page (a file written by Windows). A line
+// that was not changed is written back byte for byte; a changed or new line is written
+// in the code page when the file held such lines (and the page holds its characters),
+// else in UTF-8. A file that exists but cannot be read is never replaced: Save() fails.
+// The 8-bit code page of profile lines that are not UTF-8 (the program's setting;
+// Windows-1252 until it is read).
+void SetProfileCodePage(TTextEncoding encoding);
+TTextEncoding ProfileCodePage();
+// One line of a profile or list file: UTF-8 when valid, else the profile code page.
+QString DecodeProfileLine(QByteArrayView raw);
+// The bytes of a line: in the code page for a file of 8-bit lines when it can hold the
+// text, else UTF-8.
+QByteArray EncodeProfileLine(const QString &text, bool eightBitFile);
+// Writes a file of lines (recent lists) with CRLF, atomically; a line whose text the old
+// file held keeps that line's bytes. Fails with "Unable to write to <file>".
+TResult WriteProfileLines(const QString &fileName, const QStringList &lines);
+// Reads such a file's lines (LF or CRLF); a missing file gives none.
+QStringList ReadProfileLines(const QString &fileName);
+
 class TProfileFile
 {
 public:
@@ -63,11 +81,14 @@ public:
 
 private:
     struct Line {
-        QString text; // the raw line without its end
+        QByteArray raw; // the bytes read (when read)
+        bool read = false; // as read: written back as raw
+        QString text; // the line without its end
         QString key; // key of a key line, empty otherwise
         QString value; // raw value of a key line
     };
     struct Section {
+        QByteArray rawHeader; // the header's bytes as read (empty for a new section)
         QString name; // as written; empty for lines before the first header
         QVector<Line> lines; // lines after the header
     };
@@ -82,6 +103,7 @@ private:
     bool m_existed = false;
     bool m_modified = false;
     bool m_readFailed = false; // the file exists but could not be read
+    bool m_eightBit = false; // some line was not UTF-8: new lines go in the code page
 };
 
 } // namespace keldo

@@ -2,10 +2,7 @@
 #include "project/recentlists.h"
 
 #include "platform/paths.h"
-
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include "platform/profilefile.h"
 
 namespace keldo
 {
@@ -20,28 +17,6 @@ namespace
     constexpr int kSeparatorTag = 2000;
     // Tags 1001 ... 1100 are projects, 1101 on files.
     constexpr int kProjectTagRange = kFileTag - kProjectTag;
-
-    QString DecodeLine(const QByteArray &raw)
-    {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString s = utf8(raw);
-        return utf8.hasError() ? QString::fromLatin1(raw) : s;
-    }
-
-    TResult WriteLines(const QString &fileName, const QStringList &lines)
-    {
-        const TResult failed
-            = TResult::Error(QStringLiteral("Unable to write to %1").arg(fileName));
-        QSaveFile f(fileName);
-        if (!f.open(QIODevice::WriteOnly))
-            return failed;
-        QByteArray data;
-        for (const QString &l : lines)
-            data += l.toUtf8() + "\r\n";
-        if (f.write(data) != data.size() || !f.commit())
-            return failed;
-        return {};
-    }
 
 } // namespace
 
@@ -67,23 +42,7 @@ QStringList AddToRecent(const QStringList &list, const QString &name)
 
 QStringList LoadRecentList(const QString &fileName)
 {
-    QStringList out;
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return out;
-    const QByteArray data = f.readAll();
-    qsizetype pos = 0;
-    while (pos < data.size()) {
-        qsizetype end = data.indexOf('\n', pos);
-        if (end < 0)
-            end = data.size();
-        qsizetype len = end - pos;
-        if (len > 0 && data[pos + len - 1] == '\r')
-            --len;
-        out << DecodeLine(data.mid(pos, len));
-        pos = end + 1;
-    }
-    return out;
+    return ReadProfileLines(fileName);
 }
 
 TRecentLists LoadRecentLists(const QString &exepath)
@@ -96,8 +55,8 @@ TRecentLists LoadRecentLists(const QString &exepath)
 TResult SaveRecentLists(const QString &exepath, const TRecentLists &lists)
 {
     const QString dir = WithTrailingSep(exepath);
-    const TResult a = WriteLines(dir + kRecentProjects, lists.projects);
-    const TResult b = WriteLines(dir + kRecentFiles, lists.files);
+    const TResult a = WriteProfileLines(dir + kRecentProjects, lists.projects);
+    const TResult b = WriteProfileLines(dir + kRecentFiles, lists.files);
     return a ? b : a;
 }
 

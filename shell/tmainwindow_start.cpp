@@ -118,7 +118,7 @@ void TMainWindow::FP1RestorePlacement()
     if (m_restored)
         return;
     m_restored = true;
-    const TProfileFile ini(IniName());
+    TProfileFile ini(IniName());
     // The placement, as the form storage keeps it.
     bool ok = false;
     const QRect norm
@@ -143,6 +143,12 @@ void TMainWindow::FP1RestorePlacement()
         { TTextEncoding::Latin1, TTextEncoding::Windows1251, TTextEncoding::Windows1252 })
         if (cp.compare(EncodingName(e), Qt::CaseInsensitive) == 0)
             m_codePage = e;
+    // Profile files written by Windows hold their 8-bit text in that page too; keldo.ini
+    // itself is read again when its page is not the one it was read in.
+    if (ProfileCodePage() != m_codePage) {
+        SetProfileCodePage(m_codePage);
+        ini.Reload();
+    }
 
     ShowStatus(QStringLiteral("Restore last settings"));
     m_restorePending = true;

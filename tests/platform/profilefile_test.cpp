@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using keldo::TProfileFile;
@@ -182,3 +183,63 @@ TEST(ProfileWrite, PutStringReadModifyWrite)
 }
 
 } // namespace
+
+// --- 8-bit files written by Windows ---
+
+struct EightBitCase {
+    const char *name;
+    QByteArray file; // as Windows wrote it
+    std::function<void(TProfileFile &)> change;
+    QByteArray expected; // the file after Save
+};
+
+class ProfileEightBit : public ::testing::TestWithParam<EightBitCase>
+{
+};
+
+TEST_P(ProfileEightBit, LinesNotChangedKeepTheirBytes)
+{
+    const EightBitCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, c.file);
+    TProfileFile p(path);
+    c.change(p);
+    ASSERT_TRUE(p.Save());
+    EXPECT_EQ(ReadFile(path), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileEightBit,
+    ::testing::Values(
+        EightBitCase { "commentAndValueKept",
+            "; f\xfcr KELDO\r\n[Work]\r\nLast Project=C:\\M\xfcller\\\r\n",
+            [](TProfileFile &p) { p.WriteString("Global", "Tips", "1"); },
+            "; f\xfcr KELDO\r\n[Work]\r\nLast Project=C:\\M\xfcller\\\r\n[Global]\r\nTips=1\r\n" },
+        EightBitCase { "sameValueWrittenAgain", "[Work]\r\nLast Project = \"C:\\M\xfcller\\\"\r\n",
+            [](TProfileFile &p) {
+                EXPECT_EQ(p.ReadString("Work", "Last Project"), QString::fromUtf8("C:\\Müller\\"));
+                p.WriteString("Work", "Last Project", QString::fromUtf8("C:\\Müller\\"));
+            },
+            "[Work]\r\nLast Project = \"C:\\M\xfcller\\\"\r\n" },
+        EightBitCase { "newValueInTheFilesCodePage", "[W]\r\nA=\xe9t\xe9\r\nB=x\r\n",
+            [](TProfileFile &p) { p.WriteString("W", "B", QString::fromUtf8("déjà")); },
+            "[W]\r\nA=\xe9t\xe9\r\nB=d\xe9j\xe0\r\n" },
+        EightBitCase { "characterOutsideThePageGoesInUtf8", "[W]\r\nA=\xe9\r\n",
+            [](TProfileFile &p) { p.WriteString("W", "B", QString::fromUtf8("Ж")); },
+            "[W]\r\nA=\xe9\r\nB=\xd0\x96\r\n" },
+        EightBitCase { "utf8FileStaysUtf8", "[W]\r\nA=\xc3\xa9\r\n",
+            [](TProfileFile &p) { p.WriteString("W", "B", QString::fromUtf8("é")); },
+            "[W]\r\nA=\xc3\xa9\r\nB=\xc3\xa9\r\n" },
+        EightBitCase { "lfFileKeepsItsLinesButGetsCrlf", "[W]\nA=\xe9\n",
+            [](TProfileFile &p) { p.WriteString("W", "C", "1"); }, "[W]\r\nA=\xe9\r\nC=1\r\n" }),
+    [](const auto &tc) { return std::string(tc.param.name); });
+
+TEST(ProfileLines, ListFileKeepsTheBytesOfItsEntries)
+{
+    QTemporaryDir dir;
+    const QString path = WriteFile(dir, "C:\\M\xfcller\\a.pro\r\nC:\\b.pro\r\n", "recent.prs");
+    const QStringList read = keldo::ReadProfileLines(path);
+    ASSERT_EQ(read.value(0), QString::fromUtf8("C:\\Müller\\a.pro"));
+    ASSERT_TRUE(keldo::WriteProfileLines(
+        path, { QString::fromUtf8("/home/jörg/new.pro"), read[1], read[0] }));
+    EXPECT_EQ(ReadFile(path), "/home/j\xf6rg/new.pro\r\nC:\\b.pro\r\nC:\\M\xfcller\\a.pro\r\n");
+}
