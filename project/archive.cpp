@@ -258,6 +258,9 @@ TResult WriteArchive(const QString &archive, const QVector<TStoreItem> &adds,
         // The extended timestamp keeps the second that the DOS time rounds off.
         zip_uint8_t ut[5] = { 1, zip_uint8_t(secs), zip_uint8_t(secs >> 8), zip_uint8_t(secs >> 16),
             zip_uint8_t(secs >> 24) };
+        // A replaced entry keeps its old fields: its old timestamp must go.
+        zip_file_extra_field_delete_by_id(za.get(), zip_uint64_t(idx), 0x5455, ZIP_EXTRA_FIELD_ALL,
+            ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
         zip_file_extra_field_set(za.get(), zip_uint64_t(idx), 0x5455, ZIP_EXTRA_FIELD_NEW, ut,
             sizeof ut, ZIP_FL_LOCAL | ZIP_FL_CENTRAL);
         zip_file_set_external_attributes(

@@ -149,6 +149,7 @@ TProjManFrm::TProjManFrm(
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("P_Ctrl"));
     Accessible(m_pages, QStringLiteral("Pages"));
+    Accessible(m_pages->tabBar(), QStringLiteral("Pages"));
     auto *files = new QWidget;
     auto *parts = new QWidget;
     auto *backup = new QWidget;
@@ -173,6 +174,7 @@ TProjManFrm::TProjManFrm(
         ShowError(r.Error(), this);
     m_projectDir = NoTrailingSep(m_st.projtpath);
     m_label4->setText(m_projectDir);
+    Accessible(m_label4, m_projectDir);
     TProjectState scan = m_st;
     m_mainList
         = CollectMainFiles(BuildIncludeTree(scan, m_treeSettings), m_st, m_treeSettings.fileDelims);
@@ -185,8 +187,13 @@ TProjManFrm::TProjManFrm(
              static_cast<QWidget *>(m_dstList), static_cast<QWidget *>(m_lv),
              static_cast<QWidget *>(m_rv) }) {
         w->installEventFilter(this);
-        if (auto *view = qobject_cast<QAbstractScrollArea *>(w))
+        if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
             view->viewport()->installEventFilter(this);
+            // The list the user last chose in is the one View File shows from, also when
+            // the click on the button took the focus.
+            connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this, w] { m_lastList = w; });
+        }
     }
     ApplyPageVisibility();
 }

@@ -167,6 +167,20 @@ TEST(ZipStore, StoreAllWritesFlatNamesAndTheWorkingCopyAsTheProjectFile)
     const TBackupItem *a = Find(backup, "SUB\\X\\A");
     ASSERT_TRUE(a);
     EXPECT_EQ(a->ext, "C");
+
+    // Storing a newer file again replaces the entry, its time included.
+    Put(p.dir + "/sub/x/a.c", "int a = 2;\n");
+    SetTime(p.dir + "/sub/x/a.c", kNew);
+    project = p.Items();
+    backup = ListArchiveItems(arc).Value();
+    CompareMarks(project, backup);
+    EXPECT_EQ(Find(project, "SUB\\X\\A")->mark, kMarkNew);
+    ASSERT_FALSE(RunStore(p.Store(true, arc)).failed);
+    backup = ListArchiveItems(arc).Value();
+    CompareMarks(project, backup);
+    EXPECT_EQ(Find(project, "SUB\\X\\A")->mark, kMarkNone);
+    EXPECT_EQ(Find(backup, "SUB\\X\\A")->time, kNew);
+    EXPECT_EQ(ExtractEntryToMemory(arc, "SUB^X^A.C").Value(), "int a = 2;\n");
 }
 
 TEST(ZipStore, ArchivesMadeHereOpenWithInfoZipAndPython)
