@@ -4,8 +4,13 @@
 
 #include "platform/result.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 namespace keldo
 {
@@ -34,10 +39,15 @@ class TMacroList
 {
 public:
     void Add(const QString &name);
-    const QStringList &Names() const { return m_names; }
+    // A name of plain ASCII bytes, already upper-cased (the scan's fast path).
+    void AddAscii(std::string_view upperName);
+    const QStringList &Names() const; // sorted by their upper-case form
 
 private:
-    QStringList m_names; // sorted by their upper-case form
+    std::unordered_set<std::string> m_ascii; // names seen by AddAscii
+    QSet<QString> m_keys; // upper-case forms
+    mutable QStringList m_names;
+    mutable bool m_sorted = true;
 };
 
 // What one source file gave.
@@ -52,9 +62,10 @@ struct TMacroSource {
 
 // Adds the macros of the file a tree node names: the module suffix "(...)" and a
 // second-process mark "*" cut off, file delimiters removed, the project directory put in
-// front of a bare name.
+// front of a relative name. Files already in scanned are not read again.
 TMacroSource CollectFileMacros(const QString &nodeText, const QString &projtpath,
-    const QString &fileDelims, const TMacroRules &rules, TMacroList &list);
+    const QString &fileDelims, const TMacroRules &rules, TMacroList &list,
+    QSet<QString> *scanned = nullptr);
 
 // The macro file's text: three header lines, then one word entry per name (lower case),
 // and a second one in upper case when the dictionary is case-sensitive. CR LF line ends.

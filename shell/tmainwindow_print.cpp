@@ -269,6 +269,7 @@ void TMainWindow::ExtractMacros1Click()
         ShowError(rules.Error(), this);
     } else {
         TMacroList list;
+        QSet<QString> scanned;
         QStringList unreadable;
         for (const TTreeNode *node : includes.DisplayOrder()) {
             const QString text = node->text.left(255);

@@ -1,5 +1,6 @@
 // Builds the include tree of a generated project (5,000 files, about 50 MB, include depth
 // up to 32, headers included from many places) and compares it with cat of every file.
+#include "editing/macroextract.h"
 #include "project/includescan.h"
 
 #include <QCoreApplication>
@@ -159,6 +160,26 @@ int main(int argc, char **argv)
             qFatal("read %lld of %lld bytes", total, g.bytes);
     });
     const double openAllMs = BestOf(runs, [&] { TreeOpenAll(tree, st, s); });
+    // Extract Macros: the include tree, then every node's file scanned for definitions.
+    // "RETURN" stands in every function line: the worst case, every line decoded and cut.
+    TMacroRules rules;
+    rules.begin = qEnvironmentVariable("KELDO_BENCH_MACRO", QStringLiteral("RETURN"));
+    rules.comments = { QStringLiteral("//"), QStringLiteral("/*") };
+    size_t macros = 0;
+    const double extractMs = BestOf(runs, [&] {
+        TProjectState est = st;
+        const TProjectTree includes = BuildIncludeTree(est, s);
+        TMacroList list;
+        QSet<QString> scanned;
+        for (const TTreeNode *node : includes.DisplayOrder())
+            if (!node->text.startsWith(u'*'))
+                CollectFileMacros(node->text.left(255), dir, s.fileDelims, rules, list, &scanned);
+        macros = size_t(MacroFileText(list.Names(), false).size());
+    });
+    const double includeMs = BestOf(runs, [&] {
+        TProjectState est = st;
+        BuildIncludeTree(est, s);
+    });
     std::printf("files %lld, bytes %lld, tree nodes %zu%s\n", qlonglong(g.files.size()),
         qlonglong(g.bytes), CountNodes(tree), capitals ? ", include names in capitals" : "");
     std::printf("build tree  %8.1f ms (best of %d)\n", treeMs, runs);
@@ -168,5 +189,9 @@ int main(int argc, char **argv)
     std::printf("Open All    %8.1f ms (best of %d; look-up of every node, for reference)\n",
         openAllMs, runs);
     std::printf("ratio tree/cat %.2f (goal: at most 2)\n", treeMs / catMs);
+    std::printf("include tree %7.1f ms (best of %d)\n", includeMs, runs);
+    std::printf(
+        "Extract Macros %5.1f ms (best of %d; macro file %zu bytes)\n", extractMs, runs, macros);
+    std::printf("ratio extract/include tree %.2f (goal: at most 2)\n", extractMs / includeMs);
     return 0;
 }

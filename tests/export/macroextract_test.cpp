@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MacroLine,
         LineCase { "substring", "MYMACROS EQU 1", "MY" },
         // Past 255 characters (tabs counted as 8) the line is not looked at.
         LineCase { "beyondTheCut", QString(32, u'\t') + "Z MACRO", "" },
-        LineCase { "justInsideTheCut", QString(31, u'\t') + "Z MACRO", "Z" }),
+        LineCase { "justInsideTheCut", QString(31, u'\t') + "Z MACRO", "Z" },
+        LineCase { "cyrillicName", QString::fromUtf8("\xd0\xb6\xd0\xb4\xd0\xb8 macro"),
+            QString::fromUtf8("\xd0\x96\xd0\x94\xd0\x98") },
+        LineCase { "cyrillicCommentBefore", QString::fromUtf8("; \xd0\xb6 MACRO"), "" }),
     [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST(MacroLine, CommentItemsAreSubstringsInOrder)
