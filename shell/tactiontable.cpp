@@ -113,7 +113,7 @@ namespace
 
         // "Find in Files" first; the configuration adds its tools after it.
         Menu("Tools1", nullptr, "Tools"),
-        Item("Grep1", "Tools1", "Find in Files", 0, "Shift+F2", &M::NotBuiltYet),
+        Item("Grep1", "Tools1", "Find in Files", 0, "Shift+F2", &M::Grep1Click),
 
         Menu("Options1", nullptr, "&Options", -1, &M::Settings1Click),
         Menu("Font1", "Options1", "Font ...", 3),

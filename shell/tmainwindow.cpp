@@ -56,6 +56,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     WireTray();
     WireFind();
     WireManager();
+    WireGrep();
     DistributeCommandKeys();
     WirePrint();
 

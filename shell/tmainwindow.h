@@ -60,6 +60,8 @@ struct TDynamicCommand;
 class TPrinter;
 class TClipb;
 class TDF;
+class TGrepFrm;
+class TGrepRun;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -285,6 +287,10 @@ public:
     }
 
     // ---- Find in files (tmainwindow_grep.cpp) ----
+    void Grep1Click(); // Tools > Find in Files (Shift+F2)
+    void StopGrep(); // Esc or Stop Tool while a search runs
+    bool GrepRunning() const;
+    TGrepFrm *GrepFrm() const { return m_grepFrm; }
 
     // ---- Configuration commands and dialogs (tmainwindow_setup.cpp) ----
 
@@ -428,6 +434,13 @@ private:
     QLabel *m_kindCounts = nullptr; // "3 errors, 2 warnings" beside the panels
 
     // Find in files.
+    void WireGrep();
+    void GrepFinished();
+    void ShowGrepProgress();
+    TGrepFrm *m_grepFrm = nullptr;
+    TGrepRun *m_grepRun = nullptr; // a child: its destructor stops and joins the search
+    QTimer m_grepProgress;
+    QAction *m_grepStop = nullptr; // Esc while a search runs
 
     // Configuration commands and dialogs.
 
