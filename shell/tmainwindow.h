@@ -183,6 +183,9 @@ public:
     void Close1Click();
     bool CloseAll1Click(); // false when a window stayed open
     void CloseAllCommand() { CloseAll1Click(); } // File > CloseAll
+    // Where Open File and Save As start: the project directory, or without a project the
+    // directory of the window's file.
+    QString DialogDirectory(const TEditWindow *w) const;
     void ASaveTimer();
     void TabSet1Click(int index);
     void ChildActivate(TEditWindow *w);
@@ -273,6 +276,7 @@ public:
     void CloseTree2Click();
     void FillWindowMenu(); // the open document windows at the end of the Window menu
     void UpdateTabSetVisibility();
+    void UpdateModifiedMarks(); // the tabs of modified windows carry a mark
     int TrayHeight() const;
     void SetTrayHeight(int h);
     int FreeHeight() const; // client height less the panel strip

@@ -197,6 +197,14 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
     return w;
 }
 
+QString TMainWindow::DialogDirectory(const TEditWindow *w) const
+{
+    // Without a project the file dialogs start where the document lives.
+    if (m_project.projname.isEmpty() && w && !w->FileName().isEmpty())
+        return DirectoryPart(w->FileName());
+    return m_project.projtpath;
+}
+
 void TMainWindow::New1Click()
 {
     OpenEditWindow(QString(), true);
@@ -206,8 +214,9 @@ void TMainWindow::Open1Click()
 {
     int index = 2;
     // A typed name that does not exist gives an empty window of that name.
-    const QString name = OpenFileDialog(QStringLiteral("Open File"), m_project.projtpath,
-        m_docConfig.openFilter, &index, this, /*mayNotExist=*/true);
+    const QString name
+        = OpenFileDialog(QStringLiteral("Open File"), DialogDirectory(ActiveEditWindow()),
+            m_docConfig.openFilter, &index, this, /*mayNotExist=*/true);
     if (name.isEmpty()) {
         NoteLastProject();
         return;
@@ -309,7 +318,7 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
     int index = 2;
     QString initial
         = w->DocName().isEmpty() ? QStringLiteral("Untitled1.") + m_docConfig.defext : w->DocName();
-    initial = WithTrailingSep(m_project.projtpath) + initial;
+    initial = WithTrailingSep(DialogDirectory(w)) + initial;
     // The encoding is offered with the name: a text the code page it was read in cannot
     // hold can be written in UTF-8 (or another page) instead.
     const TTextFormat oldFormat = w->SM()->TextFormat();

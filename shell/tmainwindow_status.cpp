@@ -9,9 +9,11 @@
 #include "shell/tactiontable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPainter>
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
@@ -173,9 +175,41 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
         if (caretMoved)
             m_panels[1]->setText(QString::asprintf("%4d:%4d", e->CaretLine(), e->CaretColumn()));
     }
+    UpdateModifiedMarks();
     m_panels[4]->setText(m_project.configfile.toLower());
     m_panels[5]->setText(m_project.projname);
     UpdateTabSetVisibility();
+}
+
+void TMainWindow::UpdateModifiedMarks()
+{
+    static const QIcon mark = [] {
+        // A dot in the text colour, as editors mark an unsaved document.
+        QPixmap p(16, 16);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QApplication::palette().color(QPalette::WindowText));
+        painter.drawEllipse(QRectF(4, 4, 8, 8));
+        return QIcon(p);
+    }();
+    for (TEditWindow *w : EditWindows()) {
+        const QString caption = w->windowTitle();
+        const bool modified = w->SM()->Modified();
+        for (int i = 0; i < m_tabSet->count(); ++i) {
+            if (m_tabSet->tabText(i).compare(caption, Qt::CaseInsensitive) != 0)
+                continue;
+            if (m_tabSet->tabToolTip(i).isEmpty() != modified)
+                break; // as it was: this runs at every key typed
+            m_tabSet->setTabIcon(i, modified ? mark : QIcon());
+            // Without a name of its own a tab is read by its text.
+            m_tabSet->setAccessibleTabName(
+                i, modified ? caption + QStringLiteral(" (modified)") : QString());
+            m_tabSet->setTabToolTip(i, modified ? QStringLiteral("Modified") : QString());
+            break;
+        }
+    }
 }
 
 void TMainWindow::UpdateTabSetVisibility()
