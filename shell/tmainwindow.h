@@ -154,6 +154,8 @@ public:
     void SkipWarnings1Click(); // Options: F4 and Shift+F4 pass warnings and notes
     bool SkipWarnings() const { return m_skipWarnings; }
     void SetGrepMode(bool on, int searchLength);
+    // Find in files lists its hits: the tray holds them in grep highlight mode.
+    void ShowGrepHits(const QStringList &hits, int searchLength);
     TMessageList *MessBox() const { return m_messBox; }
     QAction *StopToolAction() const { return m_stopTool; }
     bool ToolRunning() const { return !m_runningTools.isEmpty(); }

@@ -56,6 +56,8 @@ void TMainWindow::WireTray()
 
     m_kindCounts = new QLabel(statusBar());
     m_kindCounts->setObjectName(QStringLiteral("MessageKinds"));
+    m_kindCounts->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_kindCounts->setMargin(1);
     m_kindCounts->hide();
     statusBar()->addPermanentWidget(m_kindCounts);
 
@@ -142,8 +144,9 @@ void TMainWindow::JumpToMessage(int row)
 
 void TMainWindow::StepMessage(bool forward)
 {
+    // From the selected message: the focus alone makes a row current without selecting it.
     const auto next
-        = m_messBox->Tray().NextFileMessage(m_messBox->currentRow(), forward, m_skipWarnings);
+        = m_messBox->Tray().NextFileMessage(m_messBox->selectedRow(), forward, m_skipWarnings);
     if (!next) {
         ShowStatus(
             forward ? QStringLiteral("No more messages") : QStringLiteral("No previous messages"));
@@ -179,11 +182,17 @@ void TMainWindow::SetGrepMode(bool on, int searchLength)
     m_messBox->Model()->SetGrepMode(on, searchLength);
 }
 
+void TMainWindow::ShowGrepHits(const QStringList &hits, int searchLength)
+{
+    m_messBox->Model()->SetGrepHits(hits, searchLength);
+}
+
 void TMainWindow::ShowMessageKinds()
 {
     const QString text = KindCountText(m_messBox->Tray().Counts());
     m_kindCounts->setText(text);
     m_kindCounts->setAccessibleName(text);
+    m_kindCounts->setMinimumWidth(m_kindCounts->sizeHint().width());
     m_kindCounts->setVisible(!text.isEmpty());
 }
 

@@ -9,8 +9,9 @@
 #include "tools/macroexpand.h"
 #include "tools/messages.h"
 
-#include <QListWidget>
+#include <QLabel>
 #include <QStandardPaths>
+#include <QStatusBar>
 
 using namespace keldo;
 using namespace keldo::e2e;
@@ -22,7 +23,9 @@ struct Expected {
     int line;
     int column; // as the message names it; 0 = none
     const char *head;
+    TMessageKind kind; // as the tool says it
 };
+constexpr TMessageKind E = TMessageKind::Error, W = TMessageKind::Warning;
 
 struct Chain {
     const char *name;
@@ -36,6 +39,7 @@ struct Chain {
     const char *build; // the Alt+F9 tool building the main file, or empty
     const char *bad;
     std::vector<Expected> messages;
+    const char *kinds; // what the status bar counts
     const char *fixed;
     // sdcc's linker reads its module names from a command file where ";" starts a
     // comment, so it cannot link in the shell-code directory: its one message, or empty.
@@ -57,7 +61,7 @@ const std::vector<Chain> &Chains()
             "        bogus   r1, r2\n"
             "        sjmp    start\n"
             "        .end\n",
-            { { 5, 0, "Warning[0] *" }, { 7, 0, "Warning[0] *" } },
+            { { 5, 0, "Warning[0] *", W }, { 7, 0, "Warning[0] *", W } }, "2 warnings",
             "; blink a LED on P1.0\n"
             "        .org    0\n"
             "start:  mov     a, #10\n"
@@ -81,7 +85,9 @@ const std::vector<Chain> &Chains()
             "    P1 = 0x00\n"
             "    tick();\n"
             "}\n",
-            { { 6, 0, "Error[58] *" }, { 6, 0, "Warning[85] *" }, { 12, 8, "Error[syntax] *" } },
+            { { 6, 0, "Error[58] *", E }, { 6, 0, "Warning[85] *", W },
+                { 12, 8, "Error[syntax] *", E } },
+            "2 errors, 1 warning",
             "#include <8051.h>\n"
             "\n"
             "void tick(void)\n"
@@ -108,7 +114,7 @@ const std::vector<Chain> &Chains()
             "        bogus   r1, r2\n"
             "        mov     a, @r5\n"
             "        sjmp    start\n",
-            { { 9, 0, "Error[o] *" }, { 10, 0, "Error[a] *" } },
+            { { 9, 0, "Error[o] *", E }, { 10, 0, "Error[a] *", E } }, "2 errors",
             "; blink a LED on P1.0\n"
             "        .module blink\n"
             "        .area   CSEG    (ABS,CODE)\n"
@@ -133,7 +139,9 @@ const std::vector<Chain> &Chains()
             "        movlw   0x1ff\n"
             "        goto    start\n"
             "        end\n",
-            { { 7, 0, "Error[181] *" }, { 8, 0, "Error[113] *" }, { 9, 0, "Warning[202] *" } },
+            { { 7, 0, "Error[181] *", E }, { 8, 0, "Error[113] *", E },
+                { 9, 0, "Warning[202] *", W } },
+            "2 errors, 1 warning",
             "; PIC16F84A\n"
             "        list    p=16f84a\n"
             "        #include <p16f84a.inc>\n"
@@ -155,7 +163,8 @@ const std::vector<Chain> &Chains()
             "        ldi r16, 300\n"
             "        ldi r3, 1\n"
             "        rjmp start\n",
-            { { 6, 0, "Error[0] *" }, { 7, 0, "Warning[0] *" }, { 8, 0, "Error[0] *" } },
+            { { 6, 0, "Error[0] *", E }, { 7, 0, "Warning[0] *", W }, { 8, 0, "Error[0] *", E } },
+            "2 errors, 1 warning",
             "; ATmega8\n"
             ".include \"m8def.inc\"\n"
             ".org 0\n"
@@ -235,12 +244,18 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
     const QStringList got = Messages();
     ASSERT_EQ(got.size(), int(c.messages.size())) << got.join('\n').toStdString();
     EXPECT_EQ(win->StatusPanelText(6), QString::number(got.size()) + " Errors(Messages)");
+    const QLabel *kinds = win->statusBar()->findChild<QLabel *>("MessageKinds");
+    ASSERT_NE(kinds, nullptr);
+    EXPECT_EQ(kinds->text().toStdString(), c.kinds);
     for (size_t i = 0; i < c.messages.size(); ++i) {
         const Expected &e = c.messages[i];
         SCOPED_TRACE(got[int(i)].toStdString());
         const TMessage m = ParseMessage(got[int(i)]);
         ASSERT_TRUE(m.hasMarker);
         EXPECT_TRUE(m.head.startsWith(e.head));
+        EXPECT_EQ(m.kind, e.kind);
+        const QModelIndex row = win->MessBox()->model()->index(int(i), 0);
+        EXPECT_FALSE(row.data(Qt::DecorationRole).value<QIcon>().isNull());
         EXPECT_EQ(m.file.toStdString(), file.toStdString());
         EXPECT_EQ(m.Line(), e.line);
         EXPECT_EQ(m.Column(), e.column);
@@ -261,6 +276,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
     EXPECT_EQ(ReadFile(file), QByteArray(c.fixed));
     EXPECT_EQ(Messages().join(u'\n').toStdString(), "");
     EXPECT_EQ(win->StatusPanelText(6), "0 Errors(Messages)");
+    EXPECT_TRUE(kinds->isHidden());
     for (const Expected &e : c.messages)
         EXPECT_FALSE(w->SM()->HasLineMark(e.line));
 
@@ -341,6 +357,11 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
     EXPECT_EQ(text.toStdString(),
         "Warning[ASlink] * Undefined Global '_delay' referenced by module 'main'");
     EXPECT_FALSE(ParseMessage(text).hasMarker);
+    EXPECT_EQ(ParseMessage(text).kind, TMessageKind::Warning);
+    // A warning that names no file: counted, but F4 has nowhere to go.
+    EXPECT_EQ(win->statusBar()->findChild<QLabel *>("MessageKinds")->text(), "1 warning");
+    win->NextMessage1Click();
+    EXPECT_EQ(win->StatusPanelText(6), "No more messages");
 
     ASSERT_NE(win->OpenEditWindow(proj + "delay.c"), nullptr);
     win->T11Click(compile);

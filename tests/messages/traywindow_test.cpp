@@ -128,6 +128,10 @@ TEST_F(TrayWindow, F4AndShiftF4StepThroughTheMessagesThatNameAFile)
     StartProject();
     Messages(kThreeFiles);
     win->ClearallMarks1Click(); // F4 marks the line again
+    // The tray's focus makes the first row current without selecting it: F4 still starts
+    // at the first message.
+    win->MessBox()->selectionModel()->setCurrentIndex(
+        win->MessBox()->model()->index(0, 0), QItemSelectionModel::NoUpdate);
     const QString blink = proj + "blink.asm", delay = proj + "sub/delay.asm",
                   conf = homePath + "board/config/hwconf.h";
     const struct {
@@ -209,6 +213,22 @@ TEST_F(TrayWindow, OptionsCanMakeF4SkipWarningsAndKeldoIniKeepsIt)
         TProfileFile(homePath + "keldo.ini").ReadInteger("Messages", "F4 Skips Warnings", 1), 0);
 }
 
+TEST_F(TrayWindow, AToolOnShiftF4KeepsItsKeyAndF4Stays)
+{
+    // No key of the program's own uses F4; a configuration's tool may take Shift+F4.
+    WriteFile(homePath + "configs/f4.cfg",
+        "[General]\r\nName=F4\r\n[ToolsList]\r\n1=Check\r\n[Check]\r\nProgram=true\r\n"
+        "Params=#NOMBOX\r\nHotKey=4\r\nHotShift=1\r\n");
+    Ini("[Global]\r\nTips=0\r\nLast Config=f4.cfg\r\n");
+    StartQuiet();
+    EXPECT_TRUE(win->MenuAction("PreviousMessage1")->shortcuts().isEmpty());
+    EXPECT_EQ(win->MenuAction("NextMessage1")->shortcuts(), QList<QKeySequence>({ Qt::Key_F4 }));
+    ASSERT_EQ(win->KeyClashes().size(), 1);
+    EXPECT_TRUE(win->KeyClashes()[0].startsWith(
+        QKeySequence(Qt::SHIFT | Qt::Key_F4).toString(QKeySequence::NativeText)))
+        << win->KeyClashes()[0].toStdString();
+}
+
 TEST_F(TrayWindow, KindsShowTheirIconColourAndCountWithoutChangingPlainMessages)
 {
     StartProject();
@@ -237,8 +257,16 @@ TEST_F(TrayWindow, KindsShowTheirIconColourAndCountWithoutChangingPlainMessages)
     EXPECT_EQ(win->MessBox()->sizeHintForRow(0), win->MessBox()->sizeHintForRow(1));
 
     // Find in files' hits carry no kind: the counts go.
-    win->MessBox()->Model()->SetGrepHits({ "Grep * blink.asm * LINE: 1,1 : start" }, 5);
+    win->ShowGrepHits({ "Grep * blink.asm * LINE: 1,3 : start" }, 3);
     EXPECT_TRUE(counts->isHidden());
+    // A hit's jump highlights exactly the found text.
+    win->ClearallMarks1Click();
+    win->MessBox()->setCurrentRow(0);
+    win->MessBoxDblClick();
+    ASSERT_EQ(ActiveFile(), proj + "blink.asm");
+    TEditWindow *w = win->ActiveEditWindow();
+    EXPECT_EQ(w->SM()->CaretColumn(), 3);
+    EXPECT_EQ(w->SM()->HighlightCount(), 1);
     Messages("Warning[2] * sub/delay.asm * Line: 1,9 : w\n");
     EXPECT_EQ(counts->text(), "1 warning");
     win->ClearMessages1Click();

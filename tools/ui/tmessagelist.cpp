@@ -61,6 +61,12 @@ int TMessageList::currentRow() const
     return i.isValid() ? i.row() : -1;
 }
 
+int TMessageList::selectedRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && selectionModel()->isSelected(i) ? i.row() : -1;
+}
+
 void TMessageList::setCurrentRow(int row)
 {
     const QModelIndex i = m_model->index(row);

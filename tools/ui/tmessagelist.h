@@ -21,6 +21,7 @@ public:
     int count() const { return m_model->Count(); }
     QString itemText(int row) const;
     int currentRow() const; // -1 when none
+    int selectedRow() const; // the current row when it is selected, else -1
     void setCurrentRow(int row); // selects it and shows it
     void clear() { m_model->Clear(); }
     void addItems(const QStringList &lines); // appends, as the list box did

@@ -96,24 +96,23 @@ int TMessageModel::rowCount(const QModelIndex &parent) const
 QIcon TMessageModel::KindIcon(TMessageKind kind) const
 {
     QIcon &icon = m_icons[int(kind)];
-    if (icon.isNull()) {
-        QStyle *style = QApplication::style();
-        switch (kind) {
-        case TMessageKind::Error:
+    if (icon.isNull() && kind != TMessageKind::None) {
+        // The theme's inline status icons (coloured at list size), then its dialog icons,
+        // then the style's own.
+        static const struct {
+            const char *inlineName, *dialogName;
+            QStyle::StandardPixmap standard;
+        } names[] = {
+            { "", "", QStyle::SP_CustomBase },
+            { "data-error", "dialog-error", QStyle::SP_MessageBoxCritical },
+            { "data-warning", "dialog-warning", QStyle::SP_MessageBoxWarning },
+            { "data-information", "dialog-information", QStyle::SP_MessageBoxInformation },
+        };
+        const auto &n = names[int(kind)];
+        icon = QIcon::fromTheme(QLatin1String(n.inlineName));
+        if (icon.isNull())
             icon = QIcon::fromTheme(
-                QStringLiteral("dialog-error"), style->standardIcon(QStyle::SP_MessageBoxCritical));
-            break;
-        case TMessageKind::Warning:
-            icon = QIcon::fromTheme(QStringLiteral("dialog-warning"),
-                style->standardIcon(QStyle::SP_MessageBoxWarning));
-            break;
-        case TMessageKind::Note:
-            icon = QIcon::fromTheme(QStringLiteral("dialog-information"),
-                style->standardIcon(QStyle::SP_MessageBoxInformation));
-            break;
-        case TMessageKind::None:
-            break;
-        }
+                QLatin1String(n.dialogName), QApplication::style()->standardIcon(n.standard));
     }
     return icon;
 }
@@ -136,6 +135,19 @@ QVariant TMessageModel::data(const QModelIndex &index, int role) const
     case Qt::ForegroundRole:
         if (m.kind == TMessageKind::Error || m.kind == TMessageKind::Warning)
             return KindColour(m.kind);
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        // The kind the icon and the colour show, for a screen reader.
+        switch (m.kind) {
+        case TMessageKind::Error:
+            return QStringLiteral("Error");
+        case TMessageKind::Warning:
+            return QStringLiteral("Warning");
+        case TMessageKind::Note:
+            return QStringLiteral("Note");
+        case TMessageKind::None:
+            return {};
+        }
         return {};
     case Qt::SizeHintRole:
         if (m_itemHeight > 0)
