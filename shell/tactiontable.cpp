@@ -120,8 +120,12 @@ namespace
         Item("SmallFont", "Font1", "<<", 0, "Ctrl+[", &M::SmallFontClick),
         Item("HighFont", "Font1", ">>", 0, "Ctrl+]", &M::HighFontClick),
         Item("WordWrap1", "Options1", "Word Wrap", 3, "Alt+W", &M::WordWrap1Click).Check(),
-        Item("AutoIndent1", "Options1", "Auto Indent", 3, "Alt+I", &M::AutoIndent1Click).Check(),
-        Item("Syntax1", "Options1", "Syntax", 3, "Alt+S", &M::Syntax1Click).Check(),
+        Item("AutoIndent1", "Options1", "Auto Indent", 3, "Alt+I", &M::AutoIndent1Click)
+            .Check()
+            .Rule(TActionRule::CanIndent),
+        Item("Syntax1", "Options1", "Syntax", 3, "Alt+S", &M::Syntax1Click)
+            .Check()
+            .Rule(TActionRule::CanHighlight),
         Item("LineNumber1", "Options1", "Line Number", 3, "Alt+L", &M::LineNumber1Click).Check(),
         Item("AllChars1", "Options1", "All Chars", 3, "", &M::AllChars1Click).Check(),
         Item("FlyHelp1", "Options1", "Fly Help", 3, "Alt+F", &M::NotBuiltYet).Check(),

@@ -28,6 +28,8 @@ enum class TActionRule {
     HelpFile2,
     HelpFile3,
     MacroRules, // the configuration names its macro rules
+    CanHighlight, // a document is open and the configuration allows highlighting (canHL)
+    CanIndent, // a document is open and the configuration allows auto indent (canId)
 };
 
 enum class TActionKind { Menu, Item, Separator };

@@ -213,9 +213,12 @@ void TMainWindow::BuildStatusBar()
         l->setMinimumWidth(int(widths[i] * scale));
         if (i >= 1 && i <= 5)
             l->setAlignment(Qt::AlignCenter);
-        l->setAccessibleName(QStringList { QStringLiteral("Tray"), QStringLiteral("Position"),
-            QStringLiteral("Changes"), QStringLiteral("Mode"), QStringLiteral("Configuration"),
-            QStringLiteral("Project"), QStringLiteral("Message") }[i]);
+        // A screen reader reads the panel's text as its name, as the eye sees it; what the
+        // panel is goes into the description.
+        l->setAccessibleDescription(
+            QStringList { QStringLiteral("Tray"), QStringLiteral("Position"),
+                QStringLiteral("Changes"), QStringLiteral("Mode"), QStringLiteral("Configuration"),
+                QStringLiteral("Project"), QStringLiteral("Message") }[i]);
         m_panels[i] = l;
         if (i == 0) {
             l->hide(); // the tray indicator takes panel 0's place

@@ -120,7 +120,8 @@ void TMainWindow::ApplySyntax(TEditWindow *w)
         sm->SetOption(smoSyntaxHighlight, false);
     } else {
         sm->SetActiveParser(k);
-        sm->SetOption(smoSyntaxHighlight, true);
+        // A configuration that allows no highlighting (canHL=0) never gets it back here.
+        sm->SetOption(smoSyntaxHighlight, m_docConfig.canHL);
     }
 }
 
@@ -163,6 +164,8 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
     if (m_parserSetup)
         m_parserSetup(w->SM());
     ReserveKeys(w); // the window's command keys reach the commands
+    if (!m_docConfig.canHL)
+        w->SM()->SetOption(smoSyntaxHighlight, false);
     if (!bySyntax) {
         w->SM()->SetActiveParser(4);
     } else {

@@ -135,6 +135,10 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
             return !split && e->CanUndo();
         case TActionRule::Redo:
             return !split && e->CanRedo();
+        case TActionRule::CanHighlight:
+            return m_docConfig.canHL;
+        case TActionRule::CanIndent:
+            return m_docConfig.canId;
         default:
             return std::nullopt;
         }

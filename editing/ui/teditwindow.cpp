@@ -72,6 +72,8 @@ TEditWindow::TEditWindow(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("<<untitled>>"));
+    // Set, not inherited: a sub-window without an icon of its own draws the toolkit's logo.
+    setWindowIcon(QApplication::windowIcon());
     setAccessibleName(QStringLiteral("Document window"));
     QFont formFont(QStringLiteral("MS Sans Serif"));
     formFont.setPixelSize(11);
@@ -135,7 +137,7 @@ TEditWindow::TEditWindow(QWidget *parent)
 
     m_flyPanel = new QLabel(body);
     m_flyPanel->setObjectName(QStringLiteral("Panel1"));
-    m_flyPanel->setAccessibleName(QStringLiteral("Fly help"));
+    m_flyPanel->setAccessibleDescription(QStringLiteral("Fly help")); // its text is the name
     m_flyPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_flyPanel->setFixedHeight(21);
     m_flyPanel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -633,11 +633,22 @@ void TSyntaxMemo::ApplyLexer()
     QsciLexer *want = HasOption(smoSyntaxHighlight) ? m_parsers[m_activeParser - 1] : nullptr;
     if (lexer() == want)
         return;
+    // A new lexer restyles the text and QScintilla scrolls while it does: the view stays
+    // where the user had it.
+    const long firstLine = Send(SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = Send(SCI_GETXOFFSET);
     setLexer(want);
-    // Without a lexer QScintilla falls back to its own proportional font; text without
-    // highlighting keeps the editor's plain-text font.
-    if (!want && property("plainFont").isValid())
-        setFont(property("plainFont").value<QFont>());
+    if (!want) {
+        // Without a lexer QScintilla falls back to its own proportional font and leaves
+        // the old lexer's styles on the text: every style takes the plain-text font and
+        // the text goes back to the default style, so no character keeps another font.
+        if (property("plainFont").isValid())
+            setFont(property("plainFont").value<QFont>());
+        Send(SCI_STYLECLEARALL);
+        Send(SCI_CLEARDOCUMENTSTYLE);
+    }
+    Send(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    Send(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
 }
 
 // --- marks ---

@@ -73,7 +73,8 @@ void InstallShippedFiles(const QString &dataDir, const QString &home)
         QString targetDir = home;
         if (relDir != QLatin1String(".")) {
             const QString resolved = ResolveExistingPath(home + relDir);
-            targetDir = WithTrailingSep(resolved.isEmpty() ? home + relDir : resolved);
+            // A new directory is named in capitals, as SetupPaths names its own.
+            targetDir = WithTrailingSep(resolved.isEmpty() ? home + relDir.toUpper() : resolved);
             QDir().mkpath(targetDir);
         }
         const QString target = targetDir + QFileInfo(rel).fileName();

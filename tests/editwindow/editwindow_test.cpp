@@ -4,6 +4,7 @@
 #include "editing/ui/teditwindow.h"
 #include "editing/ui/tsyntaxmemo.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -599,9 +600,16 @@ namespace
     TEST_F(EditWindowTest, EveryControlHasAnAccessibleName)
     {
         for (QWidget *c : std::initializer_list<QWidget *> { w->SM(), w->SM_(), w->SM_1(),
-                 w->RxSplitter1(), w->RxSplitter2(), w->Panel1(), w->SMPop(), w->SM_Pop(),
-                 w->SM_1POP(), w->ChangeSyntax1() })
+                 w->RxSplitter1(), w->RxSplitter2(), w->SMPop(), w->SM_Pop(), w->SM_1POP(),
+                 w->ChangeSyntax1(), w->ReopenEncodingMenu() })
             EXPECT_FALSE(c->accessibleName().isEmpty()) << c->objectName().toStdString();
+        // The fly-help line is read as it is seen: its text is its name, its role the
+        // description.
+        w->ShowFlyHelp(QStringLiteral("DJNZ Rn,rel"));
+        QAccessibleInterface *fly = QAccessible::queryAccessibleInterface(w->Panel1());
+        ASSERT_NE(fly, nullptr);
+        EXPECT_EQ(fly->text(QAccessible::Name), QStringLiteral("DJNZ Rn,rel"));
+        EXPECT_EQ(fly->text(QAccessible::Description), QStringLiteral("Fly help"));
     }
 
     // ---- code templates ----

@@ -26,7 +26,7 @@ protected:
         Ini("[Global]\r\nTips=0\r\nLast Config=as31.cfg\r\n");
         Start();
     }
-    TProfileFile Cfg() const { return TProfileFile(homePath + "configs/as31.cfg"); }
+    TProfileFile Cfg() const { return TProfileFile(G().configpath + "as31.cfg"); }
 };
 
 TEST_F(Layout, PagesBarsAndButtons)

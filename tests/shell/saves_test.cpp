@@ -124,7 +124,7 @@ TEST_F(Saves, NewNameIsCreatedByTheFirstSaveEvenUnmodified)
     EXPECT_FALSE(QFile::exists(homePath + "fresh.asm"));
     win->Save1Click();
     EXPECT_TRUE(QFile::exists(homePath + "fresh.asm"));
-    EXPECT_TRUE(dialogs.asked.empty());
+    EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
 }
 
 TEST_F(Saves, AutoSaveTellsEachRefusalOncePerChange)

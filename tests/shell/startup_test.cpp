@@ -42,6 +42,19 @@ TEST_F(Startup, FirstStartInAnEmptyHome)
     EXPECT_EQ(ini.ReadString("Global", "MP1_Visible"), "True");
 }
 
+TEST_F(Startup, FirstStartWithTheShippedFilesNamesEveryFolderInCapitals)
+{
+    // As the program's entry does: the shipped files first, then the main window.
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+    Ini("[Global]\r\nTips=0\r\n");
+    Start();
+    const QStringList dirs = QDir(homePath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(dirs, (QStringList { "BUTTONS", "CONFIGS", "INCLUDE", "PLUGINS" }));
+    EXPECT_EQ(G().configpath, homePath + "CONFIGS/");
+    EXPECT_TRUE(QFileInfo::exists(homePath + "CONFIGS/default.cfg"));
+    EXPECT_EQ(dialogs.Count("Config file default.cfg not found, use default!"), 0);
+}
+
 TEST_F(Startup, DontShowNextTimeWritesTipsZero)
 {
     WriteFile(homePath + "tips.txt",

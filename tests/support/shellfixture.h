@@ -3,6 +3,7 @@
 
 #include "editing/ui/teditwindow.h"
 #include "editing/ui/tsyntaxmemo.h"
+#include "platform/paths.h"
 #include "platform/profilefile.h"
 #include "platform/ui/dialogs.h"
 #include "shell/core/globals.h"
@@ -106,8 +107,13 @@ protected:
     }
     // Writes keldo.ini before the start; tips off unless a test wants them.
     void Ini(const QByteArray &text) { WriteFile(homePath + "keldo.ini", text); }
-    void WriteFile(const QString &path, const QByteArray &data)
+    // Into the directory of that name in any case (the program made CONFIGS in capitals).
+    void WriteFile(const QString &pathIn, const QByteArray &data)
     {
+        QString path = pathIn;
+        const QString dir = ResolveExistingPath(QFileInfo(pathIn).path());
+        if (!dir.isEmpty())
+            path = dir + u'/' + QFileInfo(pathIn).fileName();
         QDir().mkpath(QFileInfo(path).path());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
