@@ -1,10 +1,9 @@
-// The process funnel on QProcess: own process group, nested waits, stop with a grace period.
+// The process funnel on QProcess: own process group, output read as it comes, stop with a
+// grace period, all driven by signals.
 #include "platform/process.h"
 
 #include "platform/paths.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,18 +31,16 @@ namespace
 #ifdef Q_OS_UNIX
     constexpr int kSigTerm = SIGTERM;
     constexpr int kSigKill = SIGKILL;
-#else
-    constexpr int kSigTerm = 15;
-    constexpr int kSigKill = 9;
-#endif
 
-#ifdef Q_OS_UNIX
     // True while any member of the group is left (zombies count until reaped).
     bool GroupAlive(qint64 group)
     {
         return group > 1 && (::kill(pid_t(-group), 0) == 0 || errno == EPERM);
     }
 #else
+    constexpr int kSigTerm = 15;
+    constexpr int kSigKill = 9;
+
     bool GroupAlive(qint64)
     {
         return false;
@@ -52,31 +49,91 @@ namespace
 
 } // namespace
 
+QString ProgramPath(const QString &file)
+{
+    const QString native = NativeSeparators(file);
+    if (!native.contains(PathSep()))
+        return native;
+    return ResolvePathOrSelf(native);
+}
+
+QString StartProblem(const TProcessStart &start)
+{
+    if (start.program.isEmpty())
+        return QStringLiteral("no program given");
+    if (!start.workDir.isEmpty() && !QFileInfo(start.workDir).isDir())
+        return QStringLiteral("working directory %1 not found").arg(start.workDir);
+    if (!start.program.contains(PathSep())) {
+        if (QStandardPaths::findExecutable(start.program).isEmpty())
+            return QStringLiteral("not found in PATH");
+        return {};
+    }
+    const QFileInfo info(start.program);
+    if (!info.exists())
+        return QStringLiteral("not found");
+    if (info.isDir())
+        return QStringLiteral("is a directory");
+    if (!info.isExecutable())
+        return QStringLiteral("not executable (permission denied)");
+    return {};
+}
+
 TProcess::TProcess(QObject *parent)
     : QObject(parent)
+    , m_poll(new QTimer(this))
+    , m_grace(new QTimer(this))
 {
+    m_poll->setInterval(kGroupPollMs);
+    connect(m_poll, &QTimer::timeout, this, &TProcess::CheckStoppedGroup);
+    m_grace->setSingleShot(true);
+    connect(m_grace, &QTimer::timeout, this, [this] {
+        KillGroup(kSigKill);
+        m_killSent = true;
+        CheckStoppedGroup();
+    });
 }
 
 TProcess::~TProcess()
 {
-    // A stopped group that is still there gets no second chance when its owner goes.
-    if (m_stopped && GroupAlive(m_group))
+    if (IsRunning() || (m_stopped && GroupAlive(m_group)))
         KillGroup(kSigKill);
+    if (m_proc)
+        m_proc->disconnect(this);
 }
 
-bool TProcess::Start(const TProcessStart &start)
+void TProcess::Fail(const QString &reason)
 {
-    delete m_proc;
-    m_proc = new QProcess(this);
+    m_error = reason;
+    // Never from inside Start(): the caller has not returned yet.
+    QMetaObject::invokeMethod(
+        this, [this, reason] { emit FailedToStart(reason); }, Qt::QueuedConnection);
+}
+
+void TProcess::Start(const TProcessStart &start)
+{
+    if (m_proc) {
+        m_proc->disconnect(this);
+        m_proc->deleteLater();
+    }
+    m_proc = nullptr;
     m_group = 0;
     m_stopped = false;
-    m_abandoned = false;
-    m_failed = false;
+    m_killSent = false;
+    m_leaderDone = false;
+    m_ended = false;
     m_exitCode = -1;
     m_error.clear();
+    m_poll->stop();
+    m_grace->stop();
 
-    // Nothing is captured: the tool hands its results over in files.
-    m_proc->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QString problem = StartProblem(start);
+    if (!problem.isEmpty()) {
+        Fail(problem);
+        return;
+    }
+
+    m_proc = new QProcess(this);
+    m_proc->setProcessChannelMode(QProcess::SeparateChannels);
     // A tool that reads its input must never block the editor or a test.
     m_proc->setStandardInputFile(QProcess::nullDevice());
     if (!start.workDir.isEmpty())
@@ -96,29 +153,68 @@ bool TProcess::Start(const TProcessStart &start)
     });
 #endif
 
-    connect(m_proc, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        m_exitCode = (status == QProcess::NormalExit && !m_stopped) ? code : -1;
-        emit Finished(m_exitCode);
+    QProcess *proc = m_proc;
+    connect(proc, &QProcess::started, this, [this, proc] {
+        m_group = proc->processId();
+        // A stop that came while the program was being started reaches it now.
+        if (m_stopped)
+            KillGroup(kSigTerm);
+        emit Started(m_group);
     });
-
-    if (start.program.isEmpty()) {
-        m_failed = true;
-        m_error = QStringLiteral("No program given");
-        return false;
-    }
+    connect(proc, &QProcess::errorOccurred, this, [this, proc](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        // "execvp: Exec format error": the system's reason without the call's name.
+        QString why = proc->errorString();
+        const qsizetype colon = why.indexOf(QLatin1String(": "));
+        if (colon > 0 && !why.left(colon).contains(u' '))
+            why = why.mid(colon + 2);
+        m_error = why;
+        emit FailedToStart(m_error);
+    });
+    connect(proc, &QProcess::readyReadStandardOutput, this,
+        [this, proc] { emit Output(proc->readAllStandardOutput(), false); });
+    connect(proc, &QProcess::readyReadStandardError, this,
+        [this, proc] { emit Output(proc->readAllStandardError(), true); });
+    connect(proc, &QProcess::finished, this, [this, proc](int code, QProcess::ExitStatus status) {
+        // What the pipes still hold belongs before the end.
+        const QByteArray out = proc->readAllStandardOutput();
+        if (!out.isEmpty())
+            emit Output(out, false);
+        const QByteArray err = proc->readAllStandardError();
+        if (!err.isEmpty())
+            emit Output(err, true);
+        LeaderFinished(code, status == QProcess::NormalExit);
+    });
     m_proc->start(start.program, start.arguments);
-    if (!m_proc->waitForStarted(30000)) {
-        m_failed = true;
-        m_error = m_proc->errorString();
-        if (m_proc->state() != QProcess::NotRunning) {
-            m_proc->kill();
-            m_proc->waitForFinished(5000);
-        }
-        return false;
+}
+
+void TProcess::LeaderFinished(int code, bool normalExit)
+{
+    m_leaderDone = true;
+    m_exitCode = (normalExit && !m_stopped) ? code : -1;
+    if (m_stopped) {
+        // The rest of a stopped group is waited for (or killed) before the end is told.
+        CheckStoppedGroup();
+        return;
     }
-    m_group = m_proc->processId();
-    emit Started();
-    return true;
+    m_ended = true;
+    emit Ended(m_exitCode);
+}
+
+void TProcess::CheckStoppedGroup()
+{
+    if (m_ended || !m_leaderDone)
+        return;
+    if (!m_killSent && GroupAlive(m_group)) {
+        if (!m_poll->isActive())
+            m_poll->start();
+        return;
+    }
+    m_poll->stop();
+    m_grace->stop();
+    m_ended = true;
+    emit Ended(-1);
 }
 
 bool TProcess::IsRunning() const
@@ -147,104 +243,16 @@ void TProcess::KillGroup(int signal)
 #endif
 }
 
-int TProcess::WaitForEnd()
-{
-    if (!m_proc || m_failed)
-        return -1;
-
-    QEventLoop loop;
-    bool killSent = false;
-    // Ended: the leader has finished and, after Stop(), its group is gone or was killed.
-    auto ended = [&] {
-        if (IsRunning())
-            return false;
-        return !m_stopped || killSent || !GroupAlive(m_group);
-    };
-    bool quitByUs = false;
-    auto check = [&] {
-        if (ended()) {
-            quitByUs = true;
-            loop.quit();
-        }
-    };
-
-    QTimer poll;
-    poll.setInterval(kGroupPollMs);
-    connect(&poll, &QTimer::timeout, &loop, check);
-    QTimer grace;
-    grace.setSingleShot(true);
-    connect(&grace, &QTimer::timeout, &loop, [&] {
-        KillGroup(kSigKill);
-        killSent = true;
-        check();
-    });
-    connect(m_proc, &QProcess::finished, &loop, check);
-    connect(this, &TProcess::StopRequested, &loop, [&](int graceMs) {
-        if (!grace.isActive() && !killSent)
-            grace.start(graceMs);
-        poll.start();
-    });
-    if (m_stopped) {
-        grace.start(m_graceMs);
-        poll.start();
-    }
-
-    if (!ended()) {
-        loop.exec();
-        // Only the application quitting ends this loop otherwise; it leaves every
-        // event loop, so the run gives up waiting.
-        if (!quitByUs && !ended()) {
-            m_abandoned = true;
-            return -1;
-        }
-    }
-    return m_exitCode;
-}
-
 void TProcess::Stop(int graceMs)
 {
+    if (m_stopped || m_ended)
+        return;
     if (!IsRunning() && !GroupAlive(m_group))
         return;
-    if (m_stopped)
-        return;
     m_stopped = true;
-    m_graceMs = graceMs;
     KillGroup(kSigTerm);
-    emit StopRequested(graceMs);
-}
-
-int RunProcess(const TProcessStart &start, QString *error)
-{
-    TProcess proc;
-    if (!proc.Start(start)) {
-        if (error)
-            *error = proc.ErrorString();
-        return -1;
-    }
-    return proc.WaitForEnd();
-}
-
-namespace
-{
-
-    QString ProgramPath(const QString &file)
-    {
-        const QString native = NativeSeparators(file);
-        if (!native.contains(PathSep()))
-            return native;
-        return ResolvePathOrSelf(native);
-    }
-
-} // namespace
-
-int RunAndWait(const QString &file, const QStringList &args, const QString &dir, TShowMode show)
-{
-    TProcessStart start;
-    start.program = ProgramPath(file);
-    start.arguments = args;
-    start.workDir = dir.isEmpty() ? QString() : ResolvePathOrSelf(NativeSeparators(dir));
-    start.show = show;
-    return RunProcess(start);
+    m_grace->start(graceMs);
+    m_poll->start();
 }
 
 TDocumentAction DocumentAction(const QString &file)

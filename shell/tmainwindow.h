@@ -2,6 +2,7 @@
 // Each banner's methods are defined in the source file named beside it.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QKeySequence>
 #include <QList>
@@ -20,6 +21,7 @@
 #include "tools/ui/tmessagelist.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenuBar;
 class TPanelManager;
@@ -53,6 +55,7 @@ struct TProjectTree;
 struct TWindowSnapshot;
 struct TMacroContext;
 struct TToolDirectives;
+struct TToolCommandOutcome;
 class TToolRun;
 struct TActionDef;
 struct TButtonDef;
@@ -62,6 +65,7 @@ class TClipb;
 class TDF;
 class TGrepFrm;
 class TGrepRun;
+class TOutputView;
 
 // A speed bar section: its caption and its buttons in order.
 struct TSpeedSection {
@@ -140,9 +144,25 @@ public:
     TFindReplace *FindReplace() const { return m_findReplace; }
 
     // ---- Tools (tmainwindow_tools.cpp) ----
-    void RunToolCommandUi(int n); // T11Click's work
+    // T11Click's work: starts the run and returns; ToolFinished() comes when it has ended
+    // and its outcome is shown. Refused, with a status message, while a run is going.
+    void RunToolCommandUi(int n);
     void StopTool(); // ends the running tool's process group
+    bool ToolRunning() const;
+    // Commands that would change what a run uses: refused with a status message (true)
+    // while one runs; or, for closing the program or the project, the question "A tool is
+    // running. Stop it?" (false: the command stays undone).
+    bool RefuseWhileToolRuns();
+    bool ConfirmToolStop();
+    void SaveToolOutput(); // the last run's whole output into a file
+    TOutputView *OutputView() const { return m_outputView; }
+    QDockWidget *OutputDock() const { return m_outputDock; }
+    QString RunningIndicatorText() const; // "Running: <title> m:ss" while a tool runs
+    QString LastOutputFile() const { return m_lastOutputFile; }
+signals:
+    void ToolFinished();
 
+public:
     // ---- The message tray (tmainwindow_tray.cpp) ----
     int LoadMessagesUi(); // LoadMessages into the tray, then MarkMessageLines
     void MarkMessageLines();
@@ -158,7 +178,6 @@ public:
     void ShowGrepHits(const QStringList &hits, int searchLength);
     TMessageList *MessBox() const { return m_messBox; }
     QAction *StopToolAction() const { return m_stopTool; }
-    bool ToolRunning() const { return !m_runningTools.isEmpty(); }
 
     // ---- Configuration (tmainwindow_config.cpp) ----
     const TConfig &Config() const { return *m_configPtr; }
@@ -355,6 +374,8 @@ private:
     void WireFind();
     TMacroContext MacroContext() const;
     void LockForTool(const TToolDirectives &d, bool on);
+    void ToolCommandEnded(const TToolCommandOutcome &o);
+    void UpdateRunningIndicator();
     TTreeSettings TreeSettings() const;
     TWindowSnapshot Snapshot() const;
     void ShowErrors(const QStringList &errors);
@@ -417,8 +438,15 @@ private:
     std::unique_ptr<TProjectTree> m_projectTree;
     TFindReplace *m_findReplace = nullptr; // the find and replace dialogs with their history
     bool m_caseSensitive = false;
-    QList<TToolRun *> m_runningTools; // innermost last: runs nest while a tool waits
+    TToolRun *m_toolRun = nullptr; // one run at a time
+    bool m_toolLockWait = false, m_toolLockLock = false; // what the running tool locked
     QAction *m_stopTool = nullptr;
+    TOutputView *m_outputView = nullptr;
+    QDockWidget *m_outputDock = nullptr;
+    QLabel *m_runLabel = nullptr; // "Running: <title> m:ss"
+    QTimer m_runClock;
+    QElapsedTimer m_runTime;
+    QString m_lastOutputFile;
     QStringList m_arguments;
     QString m_lastProject, m_lastFile, m_lastExt; // the last-project record
     bool m_restorePending = false;

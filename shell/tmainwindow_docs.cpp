@@ -519,6 +519,8 @@ void TMainWindow::UpdateRecentFiles(const QString &fileName)
 
 bool TMainWindow::CloseAll1Click()
 {
+    if (!ConfirmToolStop())
+        return false;
     RememberProject();
     m_closingAll = true;
     QList<TEditWindow *> windows = EditWindows();
@@ -526,7 +528,6 @@ bool TMainWindow::CloseAll1Click()
         QPointer<TEditWindow> w = windows[i];
         if (w)
             w->close();
-        QApplication::processEvents();
     }
     m_closingAll = false;
     // A window whose question was answered Cancel stays open; Close All ends there

@@ -221,6 +221,8 @@ void TMainWindow::ShowTips1Click()
 
 void TMainWindow::MainExit()
 {
+    if (!ConfirmToolStop())
+        return;
     if (!CloseAll1Click())
         return;
     close();
@@ -228,6 +230,11 @@ void TMainWindow::MainExit()
 
 void TMainWindow::closeEvent(QCloseEvent *event)
 {
+    // A running tool's process group ends with the window (the run's Stop).
+    if (!ConfirmToolStop()) {
+        event->ignore();
+        return;
+    }
     // Every window is asked. The only window's question is its own close question, with
     // the last-window step (the project is recorded); with two or more it does not run.
     const QList<TEditWindow *> windows = EditWindows();
@@ -312,6 +319,8 @@ void TMainWindow::ApplyPanelPages()
 
 bool TMainWindow::LoadProject(const QString &projectFile)
 {
+    if (!ConfirmToolStop())
+        return false;
     if (m_projectLoader)
         return m_projectLoader(this, projectFile);
     ShowStatus(QStringLiteral("Open project: ") + projectFile);

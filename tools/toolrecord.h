@@ -1,4 +1,5 @@
-// One configured tool: the name and the eleven keys of its section, plus its run state.
+// One configured tool: the name and the eleven keys of its section. Whether it runs is
+// the runner's business (TToolRun), not the configuration's.
 #pragma once
 
 #include <QString>
@@ -20,7 +21,6 @@ struct TToolRecord {
     QString HotShift; // "1" Shift, "2" Alt, "3" none, "0" default
     QString Btn; // picture file in the buttons directory, or "#def"
     QString Hlp; // help file of the tool; non-empty gives a help command
-    bool Running = false; // the run-state slot: set while the tool runs
 };
 
 // Row index = the tag of the tool's menu item and buttons.

@@ -77,6 +77,9 @@ int MessageDlg(
     case TMsgType::Confirmation:
         box.setIcon(QMessageBox::Question);
         break;
+    case TMsgType::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     struct Map {
         int ours;

@@ -13,7 +13,8 @@ class QWidget;
 namespace keldo
 {
 
-enum class TMsgType { Information, Warning, Error, Confirmation };
+// Plain: a box without an icon.
+enum class TMsgType { Information, Warning, Error, Confirmation, Plain };
 
 // Buttons as a set of flags; the answer is one of them.
 enum TMsgButton : int {

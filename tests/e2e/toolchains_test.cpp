@@ -240,7 +240,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
     ASSERT_EQ(win->ActiveEditWindow(), w);
     ASSERT_EQ(w->FileName(), file);
 
-    win->T11Click(tool);
+    RunTool(tool);
     const QStringList got = Messages();
     ASSERT_EQ(got.size(), int(c.messages.size())) << got.join('\n').toStdString();
     EXPECT_EQ(win->StatusPanelText(6), QString::number(got.size()) + " Errors(Messages)");
@@ -272,7 +272,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
 
     // The fix is typed, not written behind the editor's back: #SAVEALL saves it.
     ReplaceText(w, c.fixed);
-    win->T11Click(tool);
+    RunTool(tool);
     EXPECT_EQ(ReadFile(file), QByteArray(c.fixed));
     EXPECT_EQ(Messages().join(u'\n').toStdString(), "");
     EXPECT_EQ(win->StatusPanelText(6), "0 Errors(Messages)");
@@ -284,7 +284,7 @@ TEST_P(Toolchain, MessagesMarksJumpThenACleanBuild)
         const int build = ToolNumber(win->Config(), c.build);
         ASSERT_GE(build, 0);
         EXPECT_EQ(ToolShortcut(win->Config().Tools[build]), "Alt+F9");
-        win->T11Click(build);
+        RunTool(build);
         const bool shellDir = std::get<1>(GetParam()) == kShellDir;
         if (shellDir && *c.buildInShellDir) {
             ASSERT_EQ(Messages().size(), 1);
@@ -350,8 +350,8 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
     EXPECT_EQ(ToolShortcut(win->Config().Tools[link]), "Shift+F10");
 
     ASSERT_NE(win->OpenEditWindow(proj + "main.c"), nullptr);
-    win->T11Click(compile);
-    win->T11Click(link);
+    RunTool(compile);
+    RunTool(link);
     ASSERT_EQ(win->MessBox()->count(), 1);
     const QString text = win->MessBox()->itemText(0);
     EXPECT_EQ(text.toStdString(),
@@ -364,8 +364,8 @@ TEST_F(SdccLink, LinksTheModulesOfTheProjectDirectory)
     EXPECT_EQ(win->StatusPanelText(6), "No more messages");
 
     ASSERT_NE(win->OpenEditWindow(proj + "delay.c"), nullptr);
-    win->T11Click(compile);
-    win->T11Click(link);
+    RunTool(compile);
+    RunTool(link);
     EXPECT_EQ(win->MessBox()->count(), 0);
     EXPECT_TRUE(QFileInfo::exists(proj + "main.ihx"));
     EXPECT_TRUE(QFileInfo::exists(proj + "main.map"));
@@ -394,7 +394,7 @@ TEST_P(NoProject, AssemblesTheEditedFile)
     ASSERT_TRUE(win->Project().projname.isEmpty());
     TEditWindow *w = win->OpenEditWindow(file);
     ASSERT_NE(w, nullptr);
-    win->T11Click(ToolNumber(win->Config(), c.tool));
+    RunTool(ToolNumber(win->Config(), c.tool));
     ASSERT_EQ(win->MessBox()->count(), int(c.messages.size()));
     for (size_t i = 0; i < c.messages.size(); ++i) {
         const TMessage m = ParseMessage(win->MessBox()->itemText(int(i)));

@@ -82,7 +82,12 @@ TEST_P(SaveCommands, UnmodifiedWindowLeavesTheChangedFileAlone)
 INSTANTIATE_TEST_SUITE_P(Commands, SaveCommands,
     ::testing::Values(SaveCommand { "Save", [](TMainWindow *w) { w->Save1Click(); } },
         SaveCommand { "SaveAll", [](TMainWindow *w) { w->SaveAllClick(); } },
-        SaveCommand { "BuildWithSaveAll", [](TMainWindow *w) { w->T11Click(0); } }),
+        SaveCommand { "BuildWithSaveAll",
+            [](TMainWindow *w) {
+                QSignalSpy ended(w, &TMainWindow::ToolFinished);
+                w->T11Click(0);
+                EXPECT_TRUE(ended.wait(30000));
+            } }),
     [](const auto &tc) { return std::string(tc.param.name); });
 
 TEST_F(Saves, ModifiedWindowAsksBeforeOverwritingAChangedFile)

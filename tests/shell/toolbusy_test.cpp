@@ -54,7 +54,9 @@ namespace
             });
             // The stop is a safety net: a run that the reload did not end is ended here.
             QTimer::singleShot(5000, win.get(), [&] { win->StopTool(); });
+            QSignalSpy ended(win.get(), &TMainWindow::ToolFinished);
             trigger();
+            EXPECT_TRUE(ended.wait(20000));
             EXPECT_TRUE(reloaded);
             EXPECT_FALSE(win->ToolRunning());
             EXPECT_EQ(win->Config().Tools.size(), 1);
@@ -88,12 +90,13 @@ namespace
         WriteFile(homePath + "a.asm", "nop\n");
         ASSERT_TRUE(win->OpenEditWindow(homePath + "a.asm"));
         bool closed = false;
+        dialogs.Button(mbYes); // "A tool is running. Stop it?"
         // Without the application's own loop nothing quits; the stop ends the wait instead.
         QTimer::singleShot(200, win.get(), [&] {
             closed = win->close();
             win->StopTool();
         });
-        win->T11Click(0);
+        RunTool(0);
         EXPECT_TRUE(closed);
         EXPECT_FALSE(win->ToolRunning());
         EXPECT_TRUE(win->EditWindows().isEmpty());

@@ -53,7 +53,7 @@ TEST_F(Tools, ToolMessagesMarkAndJump)
     TEditWindow *w = win->OpenEditWindow(homePath + "proj/main.asm");
     ASSERT_NE(w, nullptr);
     dialogs.Button(mbOK); // "Build Executed"
-    win->T11Click(0);
+    RunTool(0);
     ASSERT_EQ(win->MessBox()->count(), 1);
     EXPECT_EQ(win->MessBox()->itemText(0),
         "Error[A1] * " + homePath + "proj/main.asm * Line: 2,3 : bad operand");
@@ -96,7 +96,7 @@ TEST_F(Tools, StopEndsAToolThatNeverEnds)
         stopSeen = win->StopToolAction()->isEnabled();
         win->StopTool();
     });
-    win->T11Click(1);
+    RunTool(1);
     EXPECT_TRUE(stopSeen);
     EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_FALSE(win->ToolRunning());
@@ -112,7 +112,7 @@ TEST_F(Tools, CancelledParameterQuestionStartsNothing)
         a.accepted = false;
         return a;
     });
-    win->T11Click(2);
+    RunTool(2);
     EXPECT_EQ(dialogs.asked.size(), 1u); // #NOMBOX: no closing box
     EXPECT_EQ(win->MessBox()->count(), 0);
 }
@@ -127,7 +127,7 @@ TEST_F(Tools, ProjectMacrosNameTheFileAsItIsOnDisk)
             + "build.sh\r\nParams=$PROJFILE $PROJDIR$KELDO.ERR #NOMBOX\r\n");
     ASSERT_TRUE(win->LoadProject(homePath + "proj/main.pro"));
     EXPECT_EQ(win->Project().projname, "MAIN");
-    win->T11Click(0);
+    RunTool(0);
     ASSERT_EQ(win->MessBox()->count(), 1);
     EXPECT_TRUE(win->MessBox()->itemText(0).contains(homePath + "proj/main.asm"))
         << win->MessBox()->itemText(0).toStdString();

@@ -52,7 +52,7 @@ TEST_F(ToolStop, StoppedToolShowsNoExecutedBox)
         stopped = win->StopToolAction()->isEnabled();
         win->StopTool();
     });
-    win->T11Click(0);
+    RunTool(0);
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(win->ToolRunning());
     EXPECT_EQ(dialogs.Count("Hang Executed"), 0) << dialogs.Texts().join(" | ").toStdString();
@@ -65,7 +65,7 @@ TEST_F(ToolStop, FinishedToolWithoutMessagesLeavesTheTrayOpen)
     win->SetTrayHeight(150);
     const int open = win->TrayHeight();
     ASSERT_GT(open, 0);
-    win->T11Click(1);
+    RunTool(1);
     EXPECT_EQ(win->TrayHeight(), open);
 }
 
@@ -77,7 +77,7 @@ TEST_F(ToolStop, StoppedToolLeavesTheTrayOpen)
     const int open = win->TrayHeight();
     ASSERT_GT(open, 0);
     QTimer::singleShot(300, win.get(), [&] { win->StopTool(); });
-    win->T11Click(0);
+    RunTool(0);
     EXPECT_FALSE(win->ToolRunning());
     EXPECT_EQ(win->TrayHeight(), open);
 }

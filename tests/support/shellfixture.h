@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -136,6 +137,15 @@ protected:
             Ini("[Global]\r\nTips=0\r\n");
         InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
         Start(args);
+    }
+    // Runs tool n as its menu item does and waits until the run's outcome has been shown.
+    bool RunTool(int n, int ms = 30000)
+    {
+        QSignalSpy ended(win.get(), &TMainWindow::ToolFinished);
+        win->T11Click(n);
+        const bool done = ended.count() > 0 || ended.wait(ms);
+        EXPECT_TRUE(done) << "tool " << n << " did not end within " << ms << " ms";
+        return done;
     }
     // Types text at the caret of the active window's main editor.
     void Type(TEditWindow *w, const QString &text)

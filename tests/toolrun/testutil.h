@@ -6,9 +6,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <ostream>
+
+#include "platform/process.h"
 
 // Readable QStrings in test failures.
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -29,6 +32,36 @@ inline bool WaitUntil(const std::function<bool()> &pred, int ms = 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+// Starts the process and waits for its end: the exit code, or -1 when it did not start
+// (error then holds why); -2 when it did not end within ms.
+inline int RunToEnd(
+    TProcess &proc, const TProcessStart &start, QString *error = nullptr, int ms = 30000)
+{
+    int code = -2;
+    bool done = false;
+    const auto failed = QObject::connect(&proc, &TProcess::FailedToStart, [&](const QString &why) {
+        if (error)
+            *error = why;
+        code = -1;
+        done = true;
+    });
+    const auto ended = QObject::connect(&proc, &TProcess::Ended, [&](int c) {
+        code = c;
+        done = true;
+    });
+    proc.Start(start);
+    WaitUntil([&] { return done; }, ms);
+    QObject::disconnect(failed);
+    QObject::disconnect(ended);
+    return code;
+}
+
+inline int RunToEnd(const TProcessStart &start, QString *error = nullptr)
+{
+    TProcess proc;
+    return RunToEnd(proc, start, error);
 }
 
 inline QString ArgvDump()

@@ -37,8 +37,38 @@ protected:
         const QString &params, const QString &workDir = {}, const QString &filterPrefix = {},
         const QString &filter = {}, const QString &filterParam = {})
     {
-        return run.RunTool(
-            m_ctx, prefix, program, workDir, params, filterPrefix, filter, filterParam);
+        return RunToEnd(run, [&] {
+            return run.StartTool(
+                m_ctx, prefix, program, workDir, params, filterPrefix, filter, filterParam);
+        });
+    }
+    // Starts a run and waits for its end; a run that does not start fails the test.
+    static TToolRunResult RunToEnd(TToolRun &run, const std::function<bool()> &start)
+    {
+        TToolRunResult result;
+        bool done = false;
+        const auto c = QObject::connect(&run, &TToolRun::RunFinished, [&](const TToolRunResult &r) {
+            result = r;
+            done = true;
+        });
+        EXPECT_TRUE(start());
+        EXPECT_TRUE(WaitUntil([&] { return done; }, 30000));
+        QObject::disconnect(c);
+        return result;
+    }
+    TToolCommandOutcome Command(TToolRun &run, const TToolTable &tools, int n)
+    {
+        TToolCommandOutcome out;
+        bool done = false;
+        const auto c
+            = QObject::connect(&run, &TToolRun::CommandFinished, [&](const TToolCommandOutcome &o) {
+                  out = o;
+                  done = true;
+              });
+        EXPECT_TRUE(run.StartToolNumber(tools, n, m_ctx));
+        EXPECT_TRUE(WaitUntil([&] { return done; }, 30000));
+        QObject::disconnect(c);
+        return out;
     }
 
     QTemporaryDir m_dir;
@@ -144,24 +174,34 @@ class StartFailures : public ToolRunTest, public ::testing::WithParamInterface<F
 TEST_P(StartFailures, GiveTheirText)
 {
     const FailCase &c = GetParam();
+    Write("noexec", "#!/bin/sh\n");
+    QFile::setPermissions(Path("noexec"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const auto here
+        = [&](const char *s) { return QString::fromUtf8(s).replace("@", m_dir.path() + "/"); };
     QStringList shown;
     TToolRunHooks hooks;
     hooks.showMessage = [&](const QString &t) { shown << t; };
     TToolRun run(hooks);
-    const TToolRunResult r = Run(run, {}, c.program, {}, c.workDir, {}, c.filter, {});
+    const TToolRunResult r = Run(run, {}, here(c.program), {}, c.workDir, {}, c.filter, {});
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.error);
-    EXPECT_EQ(r.messages, QStringList { c.expected });
-    EXPECT_EQ(shown, QStringList { c.expected });
+    EXPECT_EQ(r.messages, QStringList { here(c.expected) });
+    EXPECT_EQ(shown, QStringList { here(c.expected) });
 }
 
 INSTANTIATE_TEST_SUITE_P(Run, StartFailures,
-    ::testing::Values(
-        FailCase { "tool_missing", "/nonexistent/asm51", "", "", "Tool Execute failed." },
-        FailCase { "empty_command", "", "", "", "Tool Execute failed." },
-        FailCase { "workdir_missing", "/bin/true", "/nonexistent/dir", "", "Tool Execute failed." },
+    ::testing::Values(FailCase { "tool_missing", "/nonexistent/asm51", "", "",
+                          "Tool Execute failed.\n/nonexistent/asm51: not found" },
+        FailCase { "tool_not_in_path", "asm51-not-installed", "", "",
+            "Tool Execute failed.\nasm51-not-installed: not found in PATH" },
+        FailCase { "tool_not_executable", "@noexec", "", "",
+            "Tool Execute failed.\n@noexec: not executable (permission denied)" },
+        FailCase {
+            "empty_command", "", "", "", "Tool Execute failed.\n(no program): no program given" },
+        FailCase { "workdir_missing", "/bin/true", "/nonexistent/dir", "",
+            "Tool Execute failed.\n/bin/true: working directory /nonexistent/dir not found" },
         FailCase { "filter_missing", "/bin/true", "", "/nonexistent/listconv",
-            "Filter Execute failed." }));
+            "Filter Execute failed.\n/nonexistent/listconv: not found" }));
 
 TEST_F(ToolRunTest, FilterProgramRunsInTheEditorsDirectoryWithExpandedParameters)
 {
@@ -254,17 +294,18 @@ TEST_F(ToolRunTest, ToolCommandOrder)
         log << QString("lock wait=%1 lock=%2").arg(d.wait).arg(d.lock);
     };
     TToolRun run(hooks);
+    bool secondIgnored = false;
     QObject::connect(&run, &TToolRun::ProcessStarted, [&] {
-        markWhileRunning = tools[1].Running;
+        markWhileRunning = run.IsToolRunning(1);
         // A second click on a #WAIT tool while it runs does nothing.
-        TToolRun second;
-        EXPECT_TRUE(second.RunToolNumber(tools, 1, m_ctx).ignored);
+        secondIgnored = !run.StartToolNumber(tools, 1, m_ctx);
     });
-    const TToolCommandOutcome o = run.RunToolNumber(tools, 1, m_ctx);
-    EXPECT_FALSE(o.ignored);
+    const TToolCommandOutcome o = Command(run, tools, 1);
+    EXPECT_EQ(o.tool, 1);
     EXPECT_EQ(log, (QStringList { "saveAll", "saveCurrent", "Tool 1", "lock wait=1 lock=0" }));
     EXPECT_TRUE(markWhileRunning);
-    EXPECT_FALSE(tools[1].Running);
+    EXPECT_TRUE(secondIgnored);
+    EXPECT_FALSE(run.IsToolRunning(1));
     EXPECT_FALSE(QFile::exists(Path("seen")));
     EXPECT_FALSE(QFile::exists(Path("$KELDO.ERR")));
     EXPECT_TRUE(o.run.ok);
@@ -288,7 +329,7 @@ TEST_F(ToolRunTest, ToolCommandOutcomes)
 
     tools[0].Program = "/bin/true";
     tools[0].Params = "$? #NOMBOX";
-    TToolCommandOutcome o = run.RunToolNumber(tools, 0, m_ctx);
+    TToolCommandOutcome o = Command(run, tools, 0);
     EXPECT_TRUE(o.run.cancelled);
     EXPECT_FALSE(o.showTray);
     EXPECT_FALSE(o.loadMessages);
@@ -297,31 +338,30 @@ TEST_F(ToolRunTest, ToolCommandOutcomes)
 
     tools[0].Params = "";
     tools[0].Filter = "f.msf";
-    o = run.RunToolNumber(tools, 0, m_ctx);
+    o = Command(run, tools, 0);
     EXPECT_TRUE(o.run.error);
     EXPECT_FALSE(o.showTray);
     EXPECT_TRUE(o.showClosingBox);
     EXPECT_FALSE(o.checkExternalChanges);
 
-    EXPECT_TRUE(run.RunToolNumber(tools, 5, m_ctx).ignored);
+    EXPECT_FALSE(run.StartToolNumber(tools, 5, m_ctx));
 }
 
-// A second run starts and ends while the first waits; the first goes on afterwards.
-TEST_F(ToolRunTest, NestedRun)
+// Two runs at once on two objects: the second starts and ends while the first runs, and
+// each ends with its own result.
+TEST_F(ToolRunTest, TwoRunsAtOnce)
 {
     const QString flag = Path("flag");
     TToolRun outer;
     TToolRun inner;
     bool innerOk = false;
-    bool innerReturned = false;
+    bool outerRunningAtInnerStart = false;
     qint64 outerPid = 0;
     QObject::connect(&outer, &TToolRun::ProcessStarted, [&](qint64 pid) {
         outerPid = pid;
         QTimer::singleShot(0, [&] {
-            EXPECT_NE(outer.ProcessId(), 0);
+            outerRunningAtInnerStart = outer.IsBusy() && outer.ProcessId() != 0;
             innerOk = Run(inner, "sh -c", "touch", "$PROJDIR/flag").ok;
-            innerReturned = true;
-            EXPECT_NE(outer.ProcessId(), 0) << "outer ended before the inner run returned";
         });
     });
     const TToolRunResult r
@@ -329,7 +369,7 @@ TEST_F(ToolRunTest, NestedRun)
             "do sleep 0.05; i=$((i+1)); done; touch $PROJDIR/outer");
     EXPECT_TRUE(r.ok);
     EXPECT_GT(outerPid, 0);
-    EXPECT_TRUE(innerReturned);
+    EXPECT_TRUE(outerRunningAtInnerStart);
     EXPECT_TRUE(innerOk);
     EXPECT_TRUE(QFile::exists(flag));
     EXPECT_TRUE(QFile::exists(Path("outer")));
@@ -390,7 +430,7 @@ TEST_F(ToolRunTest, CommandFileRunsItsLinesThenTheFilter)
     const TToolRunResult r = Run(
         run, "never", Path("build.cme"), "never", "$PROJDIR", {}, "final.MSF", "$PROJFILW.out");
     EXPECT_TRUE(r.ok);
-    EXPECT_EQ(shown, QStringList { "Tool Execute failed." });
+    EXPECT_EQ(shown, QStringList { "Tool Execute failed.\n/nonexistent/tool: not found" });
     EXPECT_EQ(ReadDump(Path("one")).args, QStringList { m_ctx.editedFile });
     EXPECT_TRUE(QFile::exists(Path("two")));
     EXPECT_EQ(
@@ -415,7 +455,7 @@ TEST_F(ToolRunTest, CommandFileFinalFilterProgram)
     EXPECT_FALSE(r.ok);
     r = Run(run, {}, Path("a.cme"), {}, {}, {}, "/nonexistent/filter", "");
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.messages, QStringList { "Filter Execute failed." });
+    EXPECT_EQ(r.messages, QStringList { "Filter Execute failed.\n/nonexistent/filter: not found" });
     // No filter at all: success.
     EXPECT_TRUE(Run(run, {}, Path("a.cme"), {}, {}, {}, {}, {}).ok);
 }
