@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editing/hlscript.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,5 +37,10 @@ struct TExportSource {
 QByteArray ExportHtml(const TExportSource &src);
 // An RTF document: a colour table of the looks, characters beyond ASCII as \u escapes.
 QByteArray ExportRtf(const TExportSource &src);
+
+enum class TExportFormat { Html, Rtf };
+// Writes the document atomically (the file is whole or as it was). A large text is made in
+// pieces on several threads, written in order while the next ones are made.
+TResult ExportToFile(const QString &fileName, const TExportSource &src, TExportFormat format);
 
 } // namespace keldo

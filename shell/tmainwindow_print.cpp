@@ -26,7 +26,6 @@
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrinterInfo>
-#include <QSaveFile>
 
 namespace keldo
 {
@@ -171,10 +170,10 @@ void TMainWindow::SaveasHTML1Click(int tag)
     if (QFileInfo(chosen).suffix().isEmpty())
         chosen += QLatin1Char('.') + ext;
     const TEditorExport e = ExportOf(*w->SM(), w->DocName());
-    const QByteArray bytes = html ? ExportHtml(e.source) : ExportRtf(e.source);
     // The window keeps its name, stamp, syntax and modified state: an export is no save.
-    QSaveFile f(ResolvePathOrSelf(chosen));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    const TResult r = ExportToFile(
+        ResolvePathOrSelf(chosen), e.source, html ? TExportFormat::Html : TExportFormat::Rtf);
+    if (r.Failed()) {
         ShowError(QStringLiteral("Cannot create file %1").arg(chosen), this);
         return;
     }

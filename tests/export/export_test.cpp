@@ -122,7 +122,8 @@ TEST_F(Export, HtmlReadBackKeepsEveryCharacterAndColour)
     const QJsonObject o = QJsonDocument::fromJson(out).object();
     EXPECT_EQ(exit, 0) << out.toStdString();
     EXPECT_EQ(o["text"].toString(), QString::fromUtf8(kText));
-    // The instruction keeps its class's colour and weight.
+    // The instruction keeps its class's colour and weight; a large file's pieces are made
+    // in parallel and must read the same.
     const int mnemonic = script->ClassByName("ct_KEYWORD");
     ASSERT_GE(mnemonic, 0);
     bool found = false;
@@ -132,7 +133,6 @@ TEST_F(Export, HtmlReadBackKeepsEveryCharacterAndColour)
             continue;
         found = true;
         const QString cls = span[0].toString();
-        EXPECT_EQ(cls, QStringLiteral("c%1").arg(mnemonic));
         const QJsonObject rule = o["css"].toObject()[cls].toObject();
         const qint32 fore = script->Classes()[size_t(mnemonic)].effect.fore;
         EXPECT_EQ(rule["color"].toString().toUpper(),
@@ -140,6 +140,57 @@ TEST_F(Export, HtmlReadBackKeepsEveryCharacterAndColour)
         EXPECT_EQ(rule.contains("font-weight"), script->Classes()[size_t(mnemonic)].effect.bold);
     }
     EXPECT_TRUE(found) << out.toStdString();
+}
+
+TEST_F(Export, LargeTextMadeInPiecesReadsAsOne)
+{
+    // A C block comment that runs across the pieces made in parallel: every piece after
+    // the first starts inside it and must be styled from the state the one before left.
+    for (const char *f : { "c51.prl", "c51.wrd", "c51.epl" })
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KELDO_SOURCE_DIR "/data/configs/") + f, path + f));
+    const TSyntaxBuildResult b
+        = BuildSyntaxScript(path, { "c51.prl", "c51.wrd", "c51.epl" }, "C51", false, {});
+    ASSERT_TRUE(b.ok);
+    QFile sf(b.scriptFile);
+    ASSERT_TRUE(sf.open(QIODevice::ReadOnly));
+    THlCompileError e;
+    const auto c51 = THlScript::Compile(sf.readAll(), &e);
+    ASSERT_TRUE(c51);
+    QByteArray text = "int x; /* start of a long comment\n";
+    while (text.size() < (3 << 20))
+        text += "   int not_code = 1; while (x) { return; } <&>\r\n";
+    text += "end */ int y;\n";
+    TExportSource s;
+    s.utf8 = text;
+    s.script = c51.get();
+    for (const THlClass &c : c51->Classes()) {
+        TExportLook l;
+        l.fore = quint32(c.effect.fore >= 0 ? c.effect.fore : 0);
+        l.bold = c.effect.bold;
+        l.italic = c.effect.italic;
+        s.looks.push_back(l);
+    }
+    const QString file = path + "big.htm";
+    ASSERT_FALSE(ExportToFile(file, s, TExportFormat::Html).Failed());
+    int exit = -1;
+    const QByteArray out
+        = Run("python3", { KELDO_SOURCE_DIR "/tests/export/readback.py", file }, &exit);
+    ASSERT_EQ(exit, 0) << out.left(2000).toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(out).object();
+    EXPECT_EQ(o["text"].toString().toUtf8(), text);
+    // Between "int x; " and " int y;" every marked run is the comment's.
+    const QJsonArray spans = o["spans"].toArray();
+    ASSERT_GE(spans.size(), 3);
+    const QString comment = spans[1].toArray()[0].toString();
+    for (qsizetype i = 1; i + 1 < spans.size(); ++i)
+        if (spans[i].toArray()[0].toString() != comment)
+            FAIL() << "run " << i << " is " << spans[i].toArray()[0].toString().toStdString()
+                   << ": " << spans[i].toArray()[1].toString().left(60).toStdString();
+    EXPECT_EQ(ExportHtml(s), [&] {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }());
 }
 
 TEST_F(Export, HtmlPlainTextWithoutScript)
@@ -150,7 +201,7 @@ TEST_F(Export, HtmlPlainTextWithoutScript)
     s.looks.push_back({});
     const QByteArray html = ExportHtml(s);
     EXPECT_TRUE(html.contains("<pre>a&lt;b&#x2400;c\n</pre>")) << html.toStdString();
-    EXPECT_FALSE(html.contains("<span"));
+    EXPECT_FALSE(html.contains("<c-"));
 }
 
 TEST_F(Export, RtfReadBackByUnrtf)

@@ -2,7 +2,8 @@
 """Reads an exported HTML file back with Python's own HTML parser.
 
 Prints JSON: the text of the <pre> element with entities resolved, the text of each
-<span> with its class, and the colour rules of the style sheet. Exits 1 when the
+marked run (an element "c-N" inside the <pre>) with its name, and the rules of the style
+sheet by element name. Exits 1 when the
 document is not well formed (tags that do not nest, a missing doctype or charset).
 """
 import json
@@ -32,11 +33,13 @@ class Reader(HTMLParser):
         self.stack.append(tag)
         if tag == "pre":
             self.in_pre = True
-        elif tag == "span":
+        elif re.fullmatch(r"c-\d+", tag):
             if self.span_class is not None:
-                self.errors.append("nested span")
-            self.span_class = a.get("class")
-            self.spans.append([self.span_class, ""])
+                self.errors.append("nested run")
+            if not self.in_pre:
+                self.errors.append("run outside <pre>")
+            self.span_class = tag
+            self.spans.append([tag, ""])
         elif tag == "style":
             self.in_style = True
 
@@ -47,7 +50,7 @@ class Reader(HTMLParser):
         self.stack.pop()
         if tag == "pre":
             self.in_pre = False
-        elif tag == "span":
+        elif re.fullmatch(r"c-\d+", tag):
             self.span_class = None
         elif tag == "style":
             self.in_style = False
@@ -74,7 +77,7 @@ def main():
     if r.stack:
         r.errors.append("unclosed " + ",".join(r.stack))
     css = {}
-    for m in re.finditer(r"\.(c\d+)\s*\{([^}]*)\}", r.style):
+    for m in re.finditer(r"(?<![\w.-])(c-\d+)\s*\{([^}]*)\}", r.style):
         rule = dict(
             (k.strip(), v.strip())
             for k, v in (p.split(":", 1) for p in m.group(2).split(";") if ":" in p)
