@@ -253,6 +253,8 @@ void TMainWindow::FillWindowMenu()
 void TMainWindow::WinTile()
 {
     // Horizontally: full-width windows stacked, the minimised ones left where they are.
+    TEditWindow *active = ActiveEditWindow();
+    TSyntaxMemo *focused = active ? active->FocusedEditor() : nullptr;
     QList<TEditWindow *> windows;
     for (TEditWindow *w : EditWindows())
         if (!w->isMinimized() && !w->isHidden())
@@ -268,12 +270,18 @@ void TMainWindow::WinTile()
         w->setGeometry(0, top, area.width(), bottom - top);
     }
     m_tabSet->hide();
+    if (focused)
+        focused->setFocus();
 }
 
 void TMainWindow::WinCascad()
 {
+    TEditWindow *active = ActiveEditWindow();
+    TSyntaxMemo *focused = active ? active->FocusedEditor() : nullptr;
     m_mdi->cascadeSubWindows();
     m_tabSet->hide();
+    if (focused)
+        focused->setFocus();
 }
 
 void TMainWindow::ArrangeIcons1Click()
@@ -294,11 +302,13 @@ void TMainWindow::WinZoom()
     TEditWindow *w = ActiveEditWindow();
     if (!w)
         return;
+    TSyntaxMemo *focused = w->FocusedEditor();
     if (w->isMaximized())
         w->showNormal();
     else
         w->showMaximized();
     m_tabSet->setVisible(w->isMaximized() && m_tabSet->count() > 0);
+    focused->setFocus(); // a new state moves the focus to the window's first child
 }
 
 void TMainWindow::Next1Click()

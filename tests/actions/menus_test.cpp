@@ -157,4 +157,35 @@ TEST_F(Menus, TileStacksFullWidthWindows)
     EXPECT_FALSE(win->TabSet()->isVisible());
 }
 
+// Zoom, Tile and Cascade leave the focus in the editor that had it: typing goes on in the
+// document, not into an empty split view.
+TEST_F(Menus, ArrangingTheWindowsKeepsTheFocusInTheDocument)
+{
+    const struct {
+        const char *item;
+        const char *key; // or the item is chosen
+    } cases[] = {
+        { "Zoom1", "F5" },
+        { "Zoom1", "F5" }, // and back
+        { "Tile1", nullptr },
+        { "Cascade1", nullptr },
+    };
+    TEditWindow *w = Open("a.asm");
+    w->SM()->setFocus();
+    QApplication::processEvents();
+    QString typed;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        if (c.key)
+            QTest::keySequence(QApplication::focusWidget(), QKeySequence(c.key));
+        else
+            win->MenuAction(c.item)->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w->SM());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+        typed += u'z';
+        EXPECT_EQ(w->SM()->text(), typed + "x\n");
+    }
+}
+
 } // namespace
