@@ -215,9 +215,18 @@ void TEdReplDlg::ReplaceAllButtonClick()
     const bool prompt = PromptOnReplBox->isChecked();
     PromptOnReplBox->setEnabled(false);
     e->beginUndoAction();
-    if (!prompt)
-        e->setUpdatesEnabled(false);
+    if (prompt)
+        ReplaceAllAsking(e, text, replacement, o);
+    else
+        ReplaceAllAtOnce(e, text, replacement, o);
+    if (m_editor)
+        e->endUndoAction();
+    PromptOnReplBox->setEnabled(true);
+}
 
+void TEdReplDlg::ReplaceAllAsking(
+    TSyntaxMemo *e, const QString &text, const QString &replacement, const TSearchOptions &o)
+{
     SelectHit(e, { true, 0, 0 });
     long start = 0;
     for (;;) {
@@ -225,15 +234,11 @@ void TEdReplDlg::ReplaceAllButtonClick()
         const TSearchHit hit = SearchForReplace(e, text, replacement, o, start, &toInsert);
         if (!hit.found)
             break;
-        if (prompt) {
-            const int answer = Ask(text, replacement);
-            if (answer == mbCancel || !m_editor)
-                break; // stopped, or the window closed while asking
-            if (answer == mbYes)
-                ReplaceSelection(e, toInsert);
-        } else {
+        const int answer = Ask(text, replacement);
+        if (answer == mbCancel || !m_editor)
+            break; // stopped, or the window closed while asking
+        if (answer == mbYes)
             ReplaceSelection(e, toInsert);
-        }
         start = e->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
         // An empty match would be found again at the same place for ever.
         if (hit.start == hit.end)
@@ -241,13 +246,58 @@ void TEdReplDlg::ReplaceAllButtonClick()
                 QsciScintillaBase::SCI_POSITIONAFTER, static_cast<unsigned long>(start));
         SelectHit(e, { true, start, start });
     }
+}
 
-    if (m_editor) {
-        if (!prompt)
-            e->setUpdatesEnabled(true);
-        e->endUndoAction();
+void TEdReplDlg::ReplaceAllAtOnce(
+    TSyntaxMemo *e, const QString &text, const QString &replacement, const TSearchOptions &o)
+{
+    // Every occurrence is found in the unchanged text and the new text between the first
+    // and the last is put in with one change: 100,000 single replacements would each move
+    // the editor's gap and record an undo action.
+    const long length = e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    QByteArray out;
+    long first = -1, last = 0, start = 0;
+    while (start <= length) {
+        QString toInsert;
+        const TSearchHit hit = SearchReplacement(e, text, replacement, o, start, &toInsert);
+        if (!hit.found)
+            break;
+        if (first < 0)
+            first = last = hit.start;
+        if (hit.start > last) {
+            const char *p = reinterpret_cast<const char *>(
+                e->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
+                    static_cast<unsigned long>(last), hit.start - last));
+            out.append(p, hit.start - last);
+        }
+        out += toInsert.toUtf8();
+        last = hit.end;
+        start = hit.end;
+        if (hit.start == hit.end) {
+            // An empty match: the character after it stays, and the search goes on behind it.
+            const long next = e->SendScintilla(
+                QsciScintillaBase::SCI_POSITIONAFTER, static_cast<unsigned long>(start));
+            if (next <= start)
+                break;
+            const char *p = reinterpret_cast<const char *>(
+                e->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
+                    static_cast<unsigned long>(start), next - start));
+            out.append(p, next - start);
+            last = start = next;
+        }
     }
-    PromptOnReplBox->setEnabled(true);
+    if (first < 0) {
+        SelectHit(e, { true, 0, 0 });
+        return;
+    }
+    if (e->ReadOnly())
+        return;
+    e->SendScintilla(
+        QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(first), last);
+    e->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(out.size()),
+        out.constData());
+    const long end = first + long(out.size());
+    SelectHit(e, { true, end, end });
 }
 
 void TEdReplDlg::CancelButtonClick()

@@ -67,6 +67,10 @@ private:
     TTextFileResult StoreLists();
     // Yes, No or Cancel for the occurrence now selected.
     int Ask(const QString &text, const QString &replacement);
+    void ReplaceAllAsking(
+        TSyntaxMemo *e, const QString &text, const QString &replacement, const TSearchOptions &o);
+    void ReplaceAllAtOnce(
+        TSyntaxMemo *e, const QString &text, const QString &replacement, const TSearchOptions &o);
 
     TEdPersistent m_persistent;
     QString m_text;

@@ -140,16 +140,22 @@ void SelectHit(TSyntaxMemo *e, const TSearchHit &hit)
     Sci(e, QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(hit.start), hit.end);
 }
 
-TSearchHit SearchForReplace(TSyntaxMemo *e, const QString &text, const QString &replacement,
+TSearchHit SearchReplacement(TSyntaxMemo *e, const QString &text, const QString &replacement,
     const TSearchOptions &o, long start, QString *toInsert)
 {
     const TSearchHit hit = SearchText(e, text, o, start);
-    if (!hit.found)
-        return hit;
     // The groups of the match are read before anything else searches the editor.
-    if (toInsert)
+    if (hit.found && toInsert)
         *toInsert = o.regex ? ExpandReplacement(e, hit, replacement) : replacement;
-    SelectHit(e, hit);
+    return hit;
+}
+
+TSearchHit SearchForReplace(TSyntaxMemo *e, const QString &text, const QString &replacement,
+    const TSearchOptions &o, long start, QString *toInsert)
+{
+    const TSearchHit hit = SearchReplacement(e, text, replacement, o, start, toInsert);
+    if (hit.found)
+        SelectHit(e, hit);
     return hit;
 }
 

@@ -44,6 +44,9 @@ TSearchHit SearchText(TSyntaxMemo *e, const QString &text, const TSearchOptions 
 // replacement, for a regular expression with \0 ... \9 and \n, \t, \\ ... expanded.
 TSearchHit SearchForReplace(TSyntaxMemo *e, const QString &text, const QString &replacement,
     const TSearchOptions &o, long start, QString *toInsert);
+// As SearchForReplace, without selecting the hit.
+TSearchHit SearchReplacement(TSyntaxMemo *e, const QString &text, const QString &replacement,
+    const TSearchOptions &o, long start, QString *toInsert);
 void SelectHit(TSyntaxMemo *e, const TSearchHit &hit);
 // Replaces the selection (undoable); false, and nothing changes, in a read-only editor.
 bool ReplaceSelection(TSyntaxMemo *e, const QString &text);
