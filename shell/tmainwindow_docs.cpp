@@ -591,6 +591,13 @@ void TMainWindow::CheckExternalChanges()
 void TMainWindow::WireFind()
 {
     m_findReplace = new TFindReplace(G().exepath, this);
+    m_findReplace->SetActiveMainView([this]() -> TSyntaxMemo * {
+        TEditWindow *w = ActiveEditWindow();
+        return w ? w->SM() : nullptr;
+    });
+    // The help viewer is not built yet: the button says so instead of doing nothing.
+    connect(m_findReplace, &TFindReplace::helpRequested, this,
+        [this](int) { ShowStatus(QStringLiteral("Help is not available in this version")); });
 }
 
 void TMainWindow::RunDocumentFile(const QString &name)

@@ -172,7 +172,18 @@ bool TEdReplDlg::Prepare(TSearchOptions *o, QString *text, QString *replacement)
         return false;
     SetComboItems(FindHistoryBox, RememberText(FindItems(), *text), *text);
     SetComboItems(ReplHistoryBox, RememberText(ReplaceItems(), *replacement), *replacement);
-    return m_editor && !m_editor->ReadOnly();
+    if (m_source)
+        m_editor = m_source();
+    if (!m_editor || m_editor->ReadOnly())
+        return false;
+    // An expression the editor cannot compile is said so, not reported as not found.
+    if (o->regex) {
+        if (const QString error = RegexError(*text); !error.isEmpty()) {
+            ShowError(error, this);
+            return false;
+        }
+    }
+    return true;
 }
 
 int TEdReplDlg::Ask(const QString &text, const QString &replacement)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -31,6 +32,10 @@ public:
     // gone the buttons do nothing.
     void ShowReplace(const QString &text, const TSearchOptions &options, TSyntaxMemo *editor);
     TSyntaxMemo *Editor() const { return m_editor; }
+    // Where each button press works: the main view of the window active at that moment
+    // (the user may have switched windows since the dialog opened). Without it the editor
+    // given to ShowReplace is kept.
+    void SetEditorSource(std::function<TSyntaxMemo *()> source) { m_source = std::move(source); }
 
     // Handlers; public so that tests can drive the dialog.
     void FormShow();
@@ -76,6 +81,7 @@ private:
     QString m_text;
     TSearchOptions m_options;
     QPointer<TSyntaxMemo> m_editor;
+    std::function<TSyntaxMemo *()> m_source;
     bool m_open = false;
 };
 

@@ -9,6 +9,8 @@
 #include "platform/ui/dialogs.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
+#include <regex>
 
 namespace keldo
 {
@@ -177,10 +179,36 @@ QString ReplaceQuestionText(const QString &text, const QString &replacement)
     return QStringLiteral("Replace this instance of \"%1\" with \"%2\" ?").arg(text, replacement);
 }
 
+QString RegexError(const QString &pattern)
+{
+    // The editor matches with the standard library's ECMAScript engine on wide characters;
+    // the same engine is asked here. It tells the fault but no position, so the position
+    // comes from a second engine when that one sees a fault too.
+    try {
+        const std::wregex re(pattern.toStdWString(), std::regex_constants::ECMAScript);
+        (void)re;
+        return {};
+    } catch (const std::regex_error &err) {
+        // The engine's own words, as the editor would meet them.
+        const QString why = QString::fromLocal8Bit(err.what());
+        QString text = QStringLiteral("Invalid regular expression \"%1\": %2").arg(pattern, why);
+        const QRegularExpression other(pattern);
+        if (!other.isValid())
+            text += QStringLiteral(" (at position %1)").arg(other.patternErrorOffset() + 1);
+        return text;
+    }
+}
+
 bool FindAndSelect(TSyntaxMemo *e, const QString &text, const TSearchOptions &o, QWidget *owner)
 {
     if (!e || text.isEmpty())
         return false;
+    if (o.regex) {
+        if (const QString error = RegexError(text); !error.isEmpty()) {
+            ShowError(error, owner);
+            return false;
+        }
+    }
     const TSearchHit hit = SearchText(e, text, o, SearchStart(e, text, o));
     if (!hit.found) {
         MessageDlg(NotFoundText(text), TMsgType::Information, mbOK, owner);
@@ -232,6 +260,11 @@ void TFindReplace::FindNext1Click(TSyntaxMemo *focusedEditor, QWidget *owner)
     if (!focusedEditor || m_lastText.isEmpty())
         return;
     m_findDlg->FindAgain(m_lastText, m_lastOptions, focusedEditor, owner);
+}
+
+void TFindReplace::SetActiveMainView(std::function<TSyntaxMemo *()> source)
+{
+    m_replDlg->SetEditorSource(std::move(source));
 }
 
 void TFindReplace::Replace1Click(TSyntaxMemo *focusedEditor, QWidget *)

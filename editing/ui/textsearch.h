@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -57,6 +58,9 @@ bool ReplaceSelection(TSyntaxMemo *e, const QString &text);
 // tell that it is not found (the selection stays). Empty text: nothing happens.
 bool FindAndSelect(TSyntaxMemo *e, const QString &text, const TSearchOptions &o, QWidget *owner);
 QString NotFoundText(const QString &text);
+// Empty when the editor's regular-expression engine accepts the pattern; otherwise the
+// message that says why, with the position of the fault where one can be told.
+QString RegexError(const QString &pattern);
 QString ReplaceQuestionText(const QString &text, const QString &replacement);
 
 // --- the commands ---
@@ -79,6 +83,8 @@ public:
     // Edit > Replace (Ctrl+R): shows the modeless replace dialog for the editor; nothing for
     // a read-only editor (the split views), which cannot be changed.
     void Replace1Click(TSyntaxMemo *focusedEditor, QWidget *owner = nullptr);
+    // The main view of the active window, asked at each press of the replace dialog.
+    void SetActiveMainView(std::function<TSyntaxMemo *()> source);
 
     QString LastFindText() const { return m_lastText; }
     TSearchOptions LastOptions() const { return m_lastOptions; }

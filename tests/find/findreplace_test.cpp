@@ -129,8 +129,10 @@ TEST_P(SearchOptionsTest, SelectsTheOccurrence)
     const bool found = FindAndSelect(&memo, c.text, c.options, &owner);
     if (c.selStart < 0) {
         EXPECT_FALSE(found);
-        EXPECT_EQ(
-            script.Messages(), QStringList { QStringLiteral("\"%1\" not found").arg(c.text) });
+        // An expression the engine rejects is told as such, anything else as not found.
+        const QString told = c.options.regex ? RegexError(c.text) : QString();
+        EXPECT_EQ(script.Messages(),
+            QStringList { told.isEmpty() ? QStringLiteral("\"%1\" not found").arg(c.text) : told });
         EXPECT_EQ(memo.SelStart(), c.caret);
         EXPECT_EQ(memo.SelLength(), 0);
     } else {
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Options, SearchOptionsTest,
         SearchCase { "RegexCaseCapitals", "A[A-Z]+", kRegexCase, 1, 12, 5 },
         SearchCase { "RegexWholeWords", "alph[a-z]*", kRegexWord, 13, 18, 8 },
         SearchCase { "RegexWholeWordsNoWord", "alph", kRegexWord, 0, -1, 0 },
-        SearchCase { "InvalidRegexFindsNothing", "(a", kRegex, 0, -1, 0 },
+        SearchCase { "InvalidRegexIsToldAsSuch", "(a", kRegex, 0, -1, 0 },
         SearchCase { "RegexLineEnd", "a[a-z]*$", kRegex, 0, 18, 8 },
         SearchCase { "BackwardFromEnd", "alpha", kBackCase, 41, 35, 5 },
         SearchCase { "BackwardSkipsWhatEndsAfterStart", "alpha", kBackCase, 35, 29, 5 },
