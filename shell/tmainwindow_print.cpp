@@ -59,7 +59,7 @@ bool TMainWindow::EnsurePrintTarget(const QString &docName)
     const QString name = SaveFileDialog(QStringLiteral("Print to PDF file"),
         ProjState().projtpath + (base.isEmpty() ? QStringLiteral("print") : base)
             + QStringLiteral(".pdf"),
-        QStringLiteral("PDF files (*.pdf)|*.PDF;*.pdf"), nullptr, this);
+        QStringLiteral("PDF files (*.pdf)|*.pdf;*.PDF"), nullptr, this);
     if (name.isEmpty())
         return false;
     p->setOutputFormat(QPrinter::PdfFormat);

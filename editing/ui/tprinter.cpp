@@ -97,6 +97,7 @@ std::unique_ptr<TSyntaxMemo> MakePrintBuffer(const TSyntaxMemo &source, const QS
     TSyntaxMemoOptions o = source.Options();
     o.setFlag(smoLineNumbers, source.HasOption(smoPrintLineNos));
     o.setFlag(smoShowGutter, false);
+    o.setFlag(smoShowRMargin, false); // the margin line is for the screen
     buf->SetOptions(o);
     buf->SetTabWidth(source.TabWidth());
     buf->SetActiveParser(slot);
