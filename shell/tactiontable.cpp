@@ -91,7 +91,7 @@ namespace
         Sep("Edit1"),
         Item("Find1", "Edit1", "&Find ...", 1, "Ctrl+F", &M::Find1Click),
         Item("FindNext1", "Edit1", "Find &Next", 1, "Ctrl+L", &M::FindNext1Click),
-        Item("Replace1", "Edit1", "&Replace ...", 1, "Ctrl+R", &M::Replace1Click).Rule(R::Editable),
+        Item("Replace1", "Edit1", "R&eplace ...", 1, "Ctrl+R", &M::Replace1Click).Rule(R::Editable),
         Item("GoToLine1", "Edit1", "&Go to Line ...", 1, "Ctrl+G", &M::GoToLine1Click),
         Sep("Edit1"),
         Item("ShowClipboard1", "Edit1", "Show Clipboard", 1, "", &M::ShowClipboard1Click),

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 
 using namespace keldo;
@@ -246,6 +247,31 @@ TEST_F(Keys, TheProgramsOwnMenusHaveNoClash)
         EXPECT_EQ(win->MenuAction(k.item)->shortcut(), QKeySequence(k.key)) << k.item;
     for (const char *item : { "New1", "SaveAll1", "OpenProject1", "Print1" })
         EXPECT_FALSE(win->MenuAction(item)->text().contains(u'&')) << item;
+
+    // Within one menu a letter picks one item (two would only cycle), and the menu bar's
+    // letters are no command's Alt key.
+    auto mnemonic = [](const QString &text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+    };
+    const QList<QKeySequence> keys = win->CommandKeys();
+    for (QMenu *menu : win->findChildren<QMenu *>()) {
+        QHash<QChar, QString> seen;
+        for (QAction *a : menu->actions()) {
+            const QChar m = mnemonic(a->text());
+            if (m.isNull())
+                continue;
+            EXPECT_FALSE(seen.contains(m))
+                << menu->objectName().toStdString() << ": " << seen.value(m).toStdString()
+                << " and " << a->text().toStdString();
+            seen.insert(m, a->text());
+        }
+        const QChar m = mnemonic(menu->title());
+        if (!m.isNull() && qobject_cast<QMenuBar *>(menu->parent())) {
+            EXPECT_FALSE(keys.contains(QKeySequence(QStringLiteral("Alt+") + m)))
+                << menu->title().toStdString();
+        }
+    }
 }
 
 } // namespace
