@@ -21,7 +21,7 @@ QString ErrorFileName(const QString &projtpath)
 
 QString OutputFileName(const QString &projtpath)
 {
-    return projtpath + QLatin1String("$KELDO.OUT");
+    return projtpath + QLatin1String("$KELDO.LOG");
 }
 
 namespace
@@ -125,11 +125,11 @@ bool TToolRun::StartTool(const TMacroContext &project, const QString &prefix,
     m_commands.clear();
     m_out = TOutputLines(m_codePage);
     m_err = TOutputLines(m_codePage);
-    if (!m_outputFileName.isEmpty()) {
-        m_outputFile.setFileName(m_outputFileName);
-        // The output file is a convenience; a run never fails for it.
-        (void)m_outputFile.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    // The last run's output only: the file is made when the first line comes.
+    if (m_outputFile.isOpen())
+        m_outputFile.close();
+    if (!m_outputFileName.isEmpty())
+        QFile::remove(m_outputFileName);
 
     m_commandFile = IsCommandFile(program);
     if (m_commandFile) {
@@ -334,10 +334,8 @@ void TToolRun::ProcessEnded(int code)
             m_firstErrorLine = err.first();
         emit OutputLines(err, true, filter);
     }
-    if (phase == TPhase::Tool && m_outputFile.isOpen()) {
-        for (const QString &l : out + err)
-            m_outputFile.write(l.toUtf8() + '\n');
-    }
+    if (phase == TPhase::Tool)
+        WriteOutput(out + err);
     // Stopped: nothing further of the run may start.
     if (stopped) {
         m_result.stopped = true;
@@ -385,15 +383,27 @@ void TToolRun::TakeOutput(const QByteArray &data, bool standardError)
             }
         }
     }
-    if (m_phase == TPhase::Tool && m_outputFile.isOpen()) {
-        QByteArray bytes;
-        for (const QString &l : got) {
-            bytes += l.toUtf8();
-            bytes += '\n';
-        }
-        m_outputFile.write(bytes);
-    }
+    if (m_phase == TPhase::Tool)
+        WriteOutput(got);
     emit OutputLines(got, standardError, m_phase != TPhase::Tool);
+}
+
+void TToolRun::WriteOutput(const QStringList &lines)
+{
+    if (lines.isEmpty() || m_outputFileName.isEmpty())
+        return;
+    if (!m_outputFile.isOpen()) {
+        m_outputFile.setFileName(m_outputFileName);
+        // The output file is a convenience; a run never fails for it.
+        if (!m_outputFile.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+    }
+    QByteArray bytes;
+    for (const QString &l : lines) {
+        bytes += l.toUtf8();
+        bytes += '\n';
+    }
+    m_outputFile.write(bytes);
 }
 
 void TToolRun::FlushOutput()

@@ -147,6 +147,7 @@ private:
     void ProcessFailed(const QString &program, const QString &reason);
     void ProcessEnded(int code);
     void TakeOutput(const QByteArray &data, bool standardError);
+    void WriteOutput(const QStringList &lines);
     void FlushOutput();
     void NoteFilterEnd(int code);
     void Fail(const QString &text);

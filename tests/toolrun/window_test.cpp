@@ -5,12 +5,17 @@
 #include "testutil.h"
 
 #include "config/configfile.h"
+#include "tools/filterscript.h"
 #include "tools/toolrun.h"
+#include "tools/ui/tfiltertst.h"
 #include "tools/ui/tmessagelist.h"
 #include "tools/ui/toutputview.h"
 
 #include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -269,7 +274,7 @@ TEST_F(ToolWindow, LiveLinesArriveBeforeTheToolEnds)
     WriteFile(homePath + "proj/flag", "");
     ASSERT_TRUE(ended.wait(15000));
     EXPECT_TRUE(OutputText().contains("last"));
-    EXPECT_EQ(ReadFile(homePath + "proj/$KELDO.OUT"), "first\noops\nlast\n");
+    EXPECT_EQ(ReadFile(homePath + "proj/$KELDO.LOG"), "first\noops\nlast\n");
 }
 
 // A million lines: the window keeps the last 10,000, says how many were dropped, and its
@@ -290,7 +295,7 @@ TEST_F(ToolWindow, MillionLinesStayWithinTheBound)
     // Keeping every line would take well over 60 MB here.
     EXPECT_LT(grown, 40 * 1024) << grown << " kB";
     // All of it is in the output file: the digits and line ends of 1 ... 1000000.
-    EXPECT_EQ(QFileInfo(homePath + "proj/$KELDO.OUT").size(), 6888896);
+    EXPECT_EQ(QFileInfo(homePath + "proj/$KELDO.LOG").size(), 6888896);
 }
 
 // Colour codes go; bytes that are not UTF-8 are read in the code page, UTF-8 as UTF-8.
@@ -298,7 +303,7 @@ TEST_F(ToolWindow, ColourCodesRemovedAndBothEncodingsRead)
 {
     RunTool(8);
     EXPECT_EQ(OutputText(), QString::fromUtf8("red caf\u00e9 done\nutf8 caf\u00e9"));
-    EXPECT_EQ(ReadFile(homePath + "proj/$KELDO.OUT"), "red caf\xc3\xa9 done\nutf8 caf\xc3\xa9\n");
+    EXPECT_EQ(ReadFile(homePath + "proj/$KELDO.LOG"), "red caf\xc3\xa9 done\nutf8 caf\xc3\xa9\n");
 }
 
 // The last run's whole output is saved where the user says.
@@ -308,8 +313,34 @@ TEST_F(ToolWindow, SaveOutputWritesTheWholeOutput)
     ASSERT_TRUE(win->OutputView()->SaveButton()->isEnabled());
     dialogs.File(homePath + "saved.txt");
     QTest::mouseClick(win->OutputView()->SaveButton(), Qt::LeftButton);
-    EXPECT_EQ(ReadFile(homePath + "saved.txt"), ReadFile(homePath + "proj/$KELDO.OUT"));
+    EXPECT_EQ(ReadFile(homePath + "saved.txt"), ReadFile(homePath + "proj/$KELDO.LOG"));
     EXPECT_EQ(win->StatusPanelText(6), "Output saved: " + homePath + "saved.txt");
+}
+
+} // namespace
+
+namespace
+{
+
+// A run's saved output goes into the filter test dialog; choosing a line tests it.
+TEST_F(ToolWindow, FilterTestDialogLoadsTheOutput)
+{
+    WriteFile(homePath + "out.txt", "main.c:3: error: x\r\nmain.c:9: warning: y\n");
+    TFILTER_TST dlg;
+    const QStringList script { "OUTPUT = $COPY2SYMB(INPUT,:)" };
+    dlg.SetScript("GCC.MSF", script);
+    dlg.show();
+    dialogs.File(homePath + "out.txt");
+    QTest::mouseClick(dlg.findChild<QPushButton *>("LoadOutput"), Qt::LeftButton);
+    ASSERT_EQ(dlg.OutputLines()->count(), 2);
+    EXPECT_EQ(dialogs.asked.back().kind, TDialogRequest::OpenFile);
+    EXPECT_EQ(dlg.OutputLines()->item(0)->text(), "main.c:3: error: x");
+    dlg.OutputLines()->setCurrentRow(1);
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("Edit1")->text(), "main.c:9: warning: y");
+    const TFilterLineResult expected = FilterLine("main.c:9: warning: y", script);
+    ASSERT_TRUE(expected.ok());
+    EXPECT_FALSE(expected.output.isEmpty());
+    EXPECT_EQ(dlg.findChild<QLineEdit *>("Edit2")->text(), expected.output);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
@@ -90,8 +91,17 @@ TFILTER_TST::TFILTER_TST(QWidget *parent)
     SButton3 = static_cast<QPushButton *>(named(new QPushButton("&Save", this), "SButton3"));
     ExButton2 = static_cast<QPushButton *>(named(new QPushButton("E&xit", this), "ExButton2"));
     Button1 = static_cast<QPushButton *>(named(new QPushButton("&Help", this), "Button1"));
-    for (QPushButton *b : { TstButton1, ClButton4, SButton3, ExButton2, Button1 })
+    m_loadOutput
+        = static_cast<QPushButton *>(named(new QPushButton("Load &Output...", this), "LoadOutput"));
+    for (QPushButton *b : { TstButton1, ClButton4, SButton3, ExButton2, Button1, m_loadOutput })
         b->setAutoDefault(false);
+    m_outputLabel = static_cast<QLabel *>(named(new QLabel("Tool o&utput :", this), "OutputLabel"));
+    m_outputLines = static_cast<QListWidget *>(named(new QListWidget(this), "OutputLines"));
+    m_outputLabel->setBuddy(m_outputLines);
+    m_outputLines->setAccessibleName("Tool output :");
+    m_outputLines->setAccessibleDescription("Lines of a tool's output; the chosen one is tested");
+    m_outputLabel->hide();
+    m_outputLines->hide();
 
     auto *top = new QGridLayout;
     top->addWidget(Label1, 0, 0);
@@ -105,12 +115,14 @@ TFILTER_TST::TFILTER_TST(QWidget *parent)
     middle->addWidget(Memo2);
 
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : { TstButton1, ClButton4, SButton3, ExButton2, Button1 })
+    for (QPushButton *b : { TstButton1, ClButton4, SButton3, ExButton2, Button1, m_loadOutput })
         buttons->addWidget(b);
     buttons->addStretch(1);
 
     auto *root = new QVBoxLayout(this);
     root->addLayout(top);
+    root->addWidget(m_outputLabel);
+    root->addWidget(m_outputLines);
     root->addLayout(middle, 1);
     root->addLayout(buttons);
 
@@ -119,6 +131,12 @@ TFILTER_TST::TFILTER_TST(QWidget *parent)
     connect(SButton3, &QPushButton::clicked, this, &TFILTER_TST::SButton3Click);
     connect(ExButton2, &QPushButton::clicked, this, &TFILTER_TST::ExButton2Click);
     connect(Button1, &QPushButton::clicked, this, &TFILTER_TST::Button1Click);
+    connect(m_loadOutput, &QPushButton::clicked, this, &TFILTER_TST::LoadOutputClick);
+    connect(m_outputLines, &QListWidget::currentTextChanged, this, [this](const QString &line) {
+        Edit1->setText(line.left(kMaxTestLine));
+        if (!line.isEmpty())
+            TstButton1Click();
+    });
 
     resize(640, 420);
     setFixedSize(sizeHint().expandedTo(QSize(640, 420)));
@@ -159,6 +177,41 @@ void TFILTER_TST::TstButton1Click()
         return;
     }
     Edit2->setText(r.output);
+}
+
+bool TFILTER_TST::LoadOutputFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Cannot open file %1").arg(fileName), this);
+        return false;
+    }
+    // Enough lines to write a filter against; a long output is read from its start.
+    constexpr int kMaxLines = 10000;
+    QStringList lines;
+    while (!f.atEnd() && lines.size() < kMaxLines) {
+        QByteArray line = f.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        lines << QString::fromUtf8(line);
+    }
+    m_outputLines->clear();
+    m_outputLines->addItems(lines);
+    m_outputLabel->show();
+    m_outputLines->show();
+    m_outputLines->setFixedHeight(m_outputLines->sizeHintForRow(0) * 6 + 4);
+    setFixedSize(sizeHint().expandedTo(size()));
+    m_outputLines->setFocus();
+    return true;
+}
+
+void TFILTER_TST::LoadOutputClick()
+{
+    const QString name = OpenFileDialog(QStringLiteral("Load Output"), m_outputDir,
+        QStringLiteral("Tool output (*.out;*.txt;*.log)|*.out;*.txt;*.log|All files (*.*)|*.*"),
+        nullptr, this);
+    if (!name.isEmpty())
+        LoadOutputFile(name);
 }
 
 void TFILTER_TST::ClButton4Click()

@@ -6,6 +6,7 @@
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -27,6 +28,13 @@ public:
     void LoadScriptFile(const QString &fileName);
     QString ScriptFileName() const;
     QStringList ScriptLines() const;
+
+    // A tool's saved output (Save Output of the Output view, or $KELDO.OUT): its lines go
+    // into a list, and choosing one tests it as Source. False when it cannot be read.
+    bool LoadOutputFile(const QString &fileName);
+    void SetOutputDirectory(const QString &dir) { m_outputDir = dir; }
+    QListWidget *OutputLines() const { return m_outputLines; }
+    void LoadOutputClick(); // asks for the file
 
     // Handlers of the buttons; public so that the tool dialog and tests can drive them.
     void TstButton1Click();
@@ -55,6 +63,10 @@ private:
     QPushButton *SButton3 = nullptr;
     QPushButton *ExButton2 = nullptr;
     QPushButton *Button1 = nullptr;
+    QPushButton *m_loadOutput = nullptr;
+    QLabel *m_outputLabel = nullptr;
+    QListWidget *m_outputLines = nullptr;
+    QString m_outputDir;
 };
 
 } // namespace keldo
