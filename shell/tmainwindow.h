@@ -222,6 +222,9 @@ public:
     TSaveOutcome SaveNamedWindow(TEditWindow *w, bool automatic);
     // The pop-up menu's "Reopen with Encoding": asks first when the window is modified.
     void ReopenWithEncoding(TEditWindow *w, TTextEncoding encoding);
+    // Open File's work on a chosen name: excluded types to the desktop, a project, plain
+    // text or a source file (also the files named on the command line).
+    void OpenChosenFile(const QString &name);
 
     TEditWindow *ActiveEditWindow() const;
     QList<TEditWindow *> EditWindows() const; // in the MDI area's child order

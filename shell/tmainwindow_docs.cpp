@@ -224,6 +224,11 @@ void TMainWindow::Open1Click()
         NoteLastProject();
         return;
     }
+    OpenChosenFile(name);
+}
+
+void TMainWindow::OpenChosenFile(const QString &name)
+{
     if (!ValidateFileNameShown(name, this))
         return;
     // Excluded types go to the desktop's handler, compared on three characters.

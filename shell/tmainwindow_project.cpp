@@ -75,10 +75,12 @@ bool TMainWindow::LoadProjectImpl(const QString &projectFile)
     if (!CloseAll1Click())
         return false; // a window the user kept open: the old project stays around it
     TProjectState st = ProjState();
+    const QString configBefore = st.configfile;
     const TResult read = ReadProjectFile(ResolveProjectPath(projectFile), st);
     ShowErrors(read.Errors());
     if (!read) {
-        StoreProjState(TProjectState { {}, {}, {}, {}, st.configfile });
+        // A file that is no project names no configuration: the current one stays.
+        StoreProjState(TProjectState { {}, {}, {}, {}, configBefore });
         return false;
     }
     StoreProjState(st);

@@ -194,7 +194,8 @@ void TMainWindow::AutostartTimer()
         LoadProject(ResolveExistingPath(cl.projectFile));
     } else if (cl.option == u'L' && m_lastWorkExists) {
         LoadProject(lastWork);
-    } else if (cl.option != u'Q' && m_lastWorkExists) {
+    } else if (cl.option != u'Q' && m_lastWorkExists && cl.files.isEmpty()) {
+        // Files named on the command line are the work asked for: no other is offered.
         const QString q
             = QStringLiteral("Restore Last Work ? (") + m_lastProject + m_lastFile + u')';
         if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
@@ -205,6 +206,9 @@ void TMainWindow::AutostartTimer()
             m_project.projext.clear();
         }
     }
+    // Each other file as File > Open File would open it, relative to where keldo started.
+    for (const QString &file : cl.files)
+        OpenChosenFile(QFileInfo(file).absoluteFilePath());
     if (TEditWindow *w = ActiveEditWindow())
         UpdateStatusBar(w->SM());
     else

@@ -22,17 +22,22 @@ static QChar OptionOf(const QString &arg)
 TCommandLine ParseCommandLine(const QStringList &args)
 {
     TCommandLine cl;
-    if (args.isEmpty())
-        return cl;
-    if (args.size() == 1) {
-        if (args[0].startsWith(u'-'))
-            cl.option = OptionOf(args[0]);
+    bool first = true;
+    for (const QString &arg : args) {
+        if (arg.startsWith(u'-')) {
+            if (cl.option.isNull())
+                cl.option = OptionOf(arg);
+            continue;
+        }
+        const QString name = FileNamePart(arg);
+        const bool projectLike
+            = !name.contains(u'.') || name.endsWith(u".pro", Qt::CaseInsensitive);
+        if (first && projectLike)
+            cl.projectFile = WithProExtension(arg);
         else
-            cl.projectFile = WithProExtension(args[0]);
-        return cl;
+            cl.files << arg;
+        first = false;
     }
-    cl.projectFile = WithProExtension(args[0]);
-    cl.option = OptionOf(args[1]);
     return cl;
 }
 

@@ -15,7 +15,7 @@ QString UsageText()
         "  PROJECT.pro   open this project (\".pro\" is added to a name without extension)\n"
         "  FILE...       open these files, each in a window\n"
         "  -L            restore the last work without asking\n"
-        "  -Q            ask whether to restore the last work\n"
+        "  -Q            start without offering the last work\n"
         "  -h, --help    print this text and exit\n"
         "  --version     print the version and exit\n"
         "\n"

@@ -10,6 +10,7 @@ struct CmdCase {
     QStringList args;
     QString project;
     QChar option;
+    QStringList files = {};
 };
 
 class CommandLine : public ::testing::TestWithParam<CmdCase>
@@ -22,6 +23,7 @@ TEST_P(CommandLine, ProjectAndOption)
     const auto cl = ParseCommandLine(c.args);
     EXPECT_EQ(cl.projectFile, c.project);
     EXPECT_EQ(cl.option, c.option);
+    EXPECT_EQ(cl.files, c.files);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLine,
@@ -31,9 +33,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLine,
         CmdCase { "bareDash", { "-" }, "", QChar() },
         CmdCase { "noExtension", { "blinky" }, "blinky.PRO", QChar() },
         CmdCase { "withExtension", { "blinky.pro" }, "blinky.pro", QChar() },
-        CmdCase { "otherExtensionStillProject", { "main.asm" }, "main.asm", QChar() },
+        CmdCase { "sourceIsAFile", { "main.asm" }, "", QChar(), { "main.asm" } },
+        CmdCase { "severalFiles", { "a.asm", "-q", "b.INC", "/x/README.TXT" }, "", QChar('Q'),
+            { "a.asm", "b.INC", "/x/README.TXT" } },
+        CmdCase { "projectThenFile", { "BLINKY.PRO", "delay.inc" }, "BLINKY.PRO", QChar(),
+            { "delay.inc" } },
         CmdCase { "dotInDirectoryOnly", { "/w/v1.2/blinky" }, "/w/v1.2/blinky.PRO", QChar() },
         CmdCase { "fileThenOption", { "file.pro", "-l" }, "file.pro", QChar('L') },
-        CmdCase { "fileThenNoOption", { "file", "x" }, "file.PRO", QChar() },
+        CmdCase { "fileThenNoOption", { "file", "x" }, "file.PRO", QChar(), { "x" } },
         CmdCase { "thirdIgnored", { "a", "-q", "-l" }, "a.PRO", QChar('Q') }),
     [](const auto &tc) { return std::string(tc.param.name); });

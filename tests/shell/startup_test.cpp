@@ -55,6 +55,32 @@ TEST_F(Startup, FirstStartWithTheShippedFilesNamesEveryFolderInCapitals)
     EXPECT_EQ(dialogs.Count("Config file default.cfg not found, use default!"), 0);
 }
 
+TEST_F(Startup, FilesOnTheCommandLineOpenEachInAWindow)
+{
+    WriteFile(homePath + "w/a.asm", "nop\n");
+    WriteFile(homePath + "w/notes.txt", "hello\n");
+    StartQuiet({ homePath + "w/a.asm", homePath + "w/notes.txt", homePath + "w/new.asm" });
+    QStringList docs;
+    for (TEditWindow *w : win->EditWindows())
+        docs << w->DocName();
+    EXPECT_EQ(docs, (QStringList { "a.asm", "notes.txt", "new.asm" }));
+    EXPECT_EQ(win->FindWindowByDocName("a.asm")->SM()->Text(), "nop\n");
+    EXPECT_EQ(win->FindWindowByDocName("notes.txt")->SM()->ActiveParser(), 4); // plain text
+    EXPECT_EQ(win->Project().configfile, "default.cfg");
+}
+
+TEST_F(Startup, UnreadableProjectArgumentKeepsTheConfiguration)
+{
+    WriteFile(homePath + "w/junk.pro", "this is no project\n");
+    StartQuiet({ homePath + "w/junk.pro" });
+    EXPECT_TRUE(win->EditWindows().isEmpty());
+    EXPECT_EQ(win->Project().configfile, "default.cfg");
+    win->close();
+    win.reset();
+    EXPECT_EQ(
+        TProfileFile(homePath + "keldo.ini").ReadString("Global", "Last Config"), "default.cfg");
+}
+
 TEST_F(Startup, DontShowNextTimeWritesTipsZero)
 {
     WriteFile(homePath + "tips.txt",
