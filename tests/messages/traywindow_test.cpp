@@ -175,6 +175,48 @@ TEST_F(TrayWindow, F4AndShiftF4StepThroughTheMessagesThatNameAFile)
     EXPECT_TRUE(dialogs.asked.empty()) << dialogs.Texts().join('|').toStdString();
 }
 
+TEST_F(TrayWindow, DoubleClickEnterAndGotoJumpFromTheList)
+{
+    StartProject();
+    Messages(kThreeFiles);
+    win->WinMess();
+    TMessageList *list = win->MessBox();
+    const QString delay = proj + "sub/delay.asm", conf = homePath + "board/config/hwconf.h";
+    const struct {
+        const char *how;
+        int row;
+        QString file;
+        int line, column;
+    } cases[] = { { "double click", 3, conf, 2, 9 }, { "Enter", 2, delay, 1, 9 },
+        { "Goto...", 5, delay, 2, 1 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        list->setCurrentRow(c.row);
+        const QString how = QString::fromLatin1(c.how);
+        if (how == "double click") {
+            const QRect r = list->visualRect(list->model()->index(c.row, 0));
+            ASSERT_TRUE(r.isValid());
+            // An item view takes a double click only on the row its press went to.
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, r.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        } else if (how == "Enter") {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            win->Tray()->PopAction("Goto1")->trigger();
+        }
+        EXPECT_EQ(ActiveFile(), c.file);
+        ASSERT_NE(win->ActiveEditWindow(), nullptr);
+        EXPECT_EQ(win->ActiveEditWindow()->SM()->CaretLine(), c.line);
+        EXPECT_EQ(win->ActiveEditWindow()->SM()->CaretColumn(), c.column);
+    }
+    // The pop-up offers F4 and Shift+F4 beside "Goto...".
+    QStringList names;
+    for (QAction *a : win->Tray()->MessagePop()->actions())
+        names << a->objectName();
+    EXPECT_EQ(names.mid(0, 3), QStringList({ "Goto1", "NextMessage1", "PreviousMessage1" }));
+}
+
 TEST_F(TrayWindow, OptionsCanMakeF4SkipWarningsAndKeldoIniKeepsIt)
 {
     StartProject();
