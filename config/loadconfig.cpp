@@ -1,6 +1,7 @@
 // The data the main window follows when it loads a configuration.
 #include "config/loadconfig.h"
 
+#include "platform/filefilter.h"
 #include "platform/paths.h"
 
 #include <QStringList>
@@ -298,24 +299,7 @@ QString FilterString(const QVector<TFileFilter> &filters)
 
 QString QtFilterString(const QVector<TFileFilter> &filters)
 {
-    QStringList out;
-    for (const TFileFilter &f : filters) {
-        QString d = f.description.trimmed();
-        // A trailing "(*.PRO)" would show the masks twice; other words in brackets stay.
-        if (d.endsWith(u')')) {
-            const qsizetype open = d.lastIndexOf(u'(');
-            if (open > 0 && d.indexOf(u'*', open) > open)
-                d = d.left(open).trimmed();
-        }
-        QStringList patterns;
-        for (const QString &m : f.masks.split(u';', Qt::SkipEmptyParts)) {
-            const QString p = m.trimmed();
-            if (!p.isEmpty())
-                patterns << (p == QLatin1String("*.*") ? QStringLiteral("*") : p);
-        }
-        out << d + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    }
-    return out.join(QStringLiteral(";;"));
+    return QtFilterFromPipes(FilterString(filters));
 }
 
 bool IsExcludedExtension(const QString &fileName, const QString &excludeExt)

@@ -96,10 +96,7 @@ QVector<TFileFilter> OpenDialogFilters(const TConfig &config);
 QVector<TFileFilter> SaveDialogFilters(const TConfig &config);
 // "desc|masks|desc|masks", the form the configuration stores filters in.
 QString FilterString(const QVector<TFileFilter> &filters);
-// Qt's form: "desc (*.A *.B);;...". A description's own trailing group of masks such as
-// "(*.PRO)" is dropped (Qt shows the masks it is given), and "*.*" becomes "*", so names
-// without a dot match on Linux. Masks are matched
-// without regard to case only by Qt's own file dialog (not by every native one).
+// Qt's form of the filters, as the file dialogs get it (QtFilterFromPipes).
 QString QtFilterString(const QVector<TFileFilter> &filters);
 
 // True when a file's extension is one of ExcludeExt's items (split at ",", trimmed, both

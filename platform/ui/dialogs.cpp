@@ -1,6 +1,8 @@
 // Message boxes, input boxes and file dialogs, answered by a test script when one is installed.
 #include "platform/ui/dialogs.h"
 
+#include "platform/filefilter.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -145,33 +147,6 @@ int ExecDialog(QDialog *dialog)
     return dialog->exec() == QDialog::Accepted ? mbOK : mbCancel;
 }
 
-QString QtFilterFromPipes(const QString &filter)
-{
-    if (!filter.contains(u'|'))
-        return filter;
-    const QStringList parts = filter.split(u'|');
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString desc = parts[i].trimmed();
-        QString pats = parts[i + 1];
-        pats.replace(u';', u' ');
-        // Windows patterns are case-insensitive; let *.ASM also match main.asm.
-        QStringList expanded;
-        for (const QString &p : pats.split(u' ', Qt::SkipEmptyParts)) {
-            expanded << p;
-            if (p.toLower() != p)
-                expanded << p.toLower();
-            if (p.toUpper() != p)
-                expanded << p.toUpper();
-        }
-        expanded.removeDuplicates();
-        // Qt reads the text in parentheses as the patterns; keep the description clean.
-        desc.remove(QRegularExpression(QStringLiteral("\\s*\\([^)]*\\)\\s*$")));
-        out << desc + QStringLiteral(" (") + expanded.join(u' ') + u')';
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
 namespace
 {
 
@@ -220,7 +195,7 @@ QString OpenFileDialog(const QString &caption, const QString &directory, const Q
             *filterIndex = a.filterIndex;
         return a.accepted ? a.text : QString();
     }
-    const QString qf = QtFilterFromPipes(filter);
+    const QString qf = QtFilterWithCaseVariants(QtFilterFromPipes(filter));
     QString selected = FilterAt(qf, index);
     QString name;
     if (mayNotExist) {
@@ -249,7 +224,7 @@ QStringList OpenFilesDialog(const QString &caption, const QString &directory, co
             = AskScript(TDialogRequest::OpenFiles, caption, directory, {}, filter, index);
         return a.accepted ? a.files : QStringList();
     }
-    const QString qf = QtFilterFromPipes(filter);
+    const QString qf = QtFilterWithCaseVariants(QtFilterFromPipes(filter));
     QString selected = FilterAt(qf, index);
     return QFileDialog::getOpenFileNames(Owner(parent), caption, directory, qf, &selected);
 }
@@ -276,7 +251,7 @@ QString SaveFileDialog(const QString &caption, const QString &fileName, const QS
             *choice = a.choice;
         return a.accepted ? a.text : QString();
     }
-    const QString qf = QtFilterFromPipes(filter);
+    const QString qf = QtFilterWithCaseVariants(QtFilterFromPipes(filter));
     QString selected = FilterAt(qf, index);
     // Qt's dialog gives the offered name the first extension of the selected filter. Select
     // a filter that holds the name's own extension (or takes every file) so the name offered

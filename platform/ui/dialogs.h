@@ -107,7 +107,4 @@ QString DirectoryDialog(
 // on the dialog before answering through the pointer it gets in TDialogRequest::dialog.
 int ExecDialog(QDialog *dialog);
 
-// Converts "Desc|*.a;*.b|Desc2|*.c" into Qt's "Desc (*.a *.b);;Desc2 (*.c)".
-QString QtFilterFromPipes(const QString &filter);
-
 } // namespace keldo
