@@ -57,13 +57,6 @@ namespace
         return {};
     }
 
-    QString Extension(const QString &fileName)
-    {
-        const QString name = FileNamePart(fileName);
-        const qsizetype dot = name.lastIndexOf(u'.');
-        return dot < 0 ? QString() : name.mid(dot + 1);
-    }
-
     TFileFilter ProjectFilter()
     {
         return { QStringLiteral("Project Files (*.PRO)"), QStringLiteral("*.PRO") };
@@ -300,19 +293,6 @@ QString FilterString(const QVector<TFileFilter> &filters)
 QString QtFilterString(const QVector<TFileFilter> &filters)
 {
     return QtFilterFromPipes(FilterString(filters));
-}
-
-bool IsExcludedExtension(const QString &fileName, const QString &excludeExt)
-{
-    const QString ext = Extension(fileName).left(3);
-    if (ext.isEmpty())
-        return false;
-    for (const QString &item : excludeExt.split(u',')) {
-        const QString e = item.trimmed().left(3);
-        if (!e.isEmpty() && e.compare(ext, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace keldo

@@ -99,9 +99,4 @@ QString FilterString(const QVector<TFileFilter> &filters);
 // Qt's form of the filters, as the file dialogs get it (QtFilterFromPipes).
 QString QtFilterString(const QVector<TFileFilter> &filters);
 
-// True when a file's extension is one of ExcludeExt's items (split at ",", trimmed, both
-// sides cut to three characters, case ignored). Empty items never match, so a trailing
-// comma does not hand every file without an extension to the desktop.
-bool IsExcludedExtension(const QString &fileName, const QString &excludeExt);
-
 } // namespace keldo

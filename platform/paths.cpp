@@ -120,4 +120,19 @@ bool SameFileName(const QString &a, const QString &b)
     return NativeSeparators(a).compare(NativeSeparators(b), Qt::CaseInsensitive) == 0;
 }
 
+bool IsExcludedExtension(const QString &fileName, const QString &excludeExt)
+{
+    const QString name = FileNamePart(fileName);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).left(3);
+    if (ext.isEmpty())
+        return false;
+    for (const QString &item : excludeExt.split(u',')) {
+        const QString e = item.trimmed().left(3);
+        if (!e.isEmpty() && e.compare(ext, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace keldo

@@ -34,4 +34,10 @@ bool FileExistsCI(const QString &name); // an existing regular file
 // Case-insensitive equality of two file names as the program compares them.
 bool SameFileName(const QString &a, const QString &b);
 
+// True when a file's extension is one of excludeExt's items ("gif,jpg,..." split at ",",
+// trimmed, both sides cut to three characters, case ignored): such files go to the
+// desktop. Empty items never match, so a trailing comma does not hand every file without
+// an extension to the desktop.
+bool IsExcludedExtension(const QString &fileName, const QString &excludeExt);
+
 } // namespace keldo

@@ -513,25 +513,6 @@ namespace
             CollectDisplayOrder(c, out);
     }
 
-    QString ExtensionOf(const QString &fileName)
-    {
-        const QString name = FileNamePart(fileName);
-        const qsizetype dot = name.lastIndexOf(u'.');
-        return dot < 0 ? QString() : name.mid(dot);
-    }
-
-    bool IsExcludedExtension(const QString &name, const QString &excludeExt)
-    {
-        const QString ext = ExtensionOf(name).mid(1).left(3);
-        for (const QString &item : excludeExt.split(u',')) {
-            const QString e = item.trimmed().left(3);
-            // An empty item would match every name without an extension.
-            if (!e.isEmpty() && e.compare(ext, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
-    }
-
 } // namespace
 
 TTreeSettings TTreeSettings::FromProfile(const TProfileFile &cfg)

@@ -16,6 +16,7 @@
 
 #include "config/templatefile.h"
 #include "platform/result.h"
+#include "project/includescan.h"
 #include "project/projectfile.h"
 #include "project/recentlists.h"
 #include "tools/ui/tmessagelist.h"
@@ -50,7 +51,6 @@ struct TConfig;
 struct TConfigResult;
 struct TLoadStep;
 struct TCodeTemplate;
-struct TTreeSettings;
 struct TProjectTree;
 struct TWindowSnapshot;
 struct TMacroContext;
@@ -247,8 +247,6 @@ public:
         QString helpFiles[5];
         QString macroRules;
         QString defext; // DefExt (3 characters)
-        QString treeStrings[6];
-        QString cancelDelims[6];
         int messageLimit = 100; // MaxErrorNum
     };
     TDocConfig &DocConfig() { return m_docConfig; }
@@ -379,7 +377,7 @@ private:
     void LockForTool(const TToolDirectives &d, bool on);
     void ToolCommandEnded(const TToolCommandOutcome &o);
     void UpdateRunningIndicator();
-    TTreeSettings TreeSettings() const;
+    const TTreeSettings &TreeSettings() const { return m_treeSettings; }
     TWindowSnapshot Snapshot() const;
     void ShowErrors(const QStringList &errors);
     void RemoveDynamicEntries();
@@ -431,6 +429,7 @@ private:
     // the open project, the loaded configuration and what the documents take from it.
     TProjectState m_project;
     TRecentLists m_recent; // recent.prs and recent.fls
+    TTreeSettings m_treeSettings; // what the include scan takes from the configuration
     bool m_showTips = true;
     TDocConfig m_docConfig;
     std::unique_ptr<TConfig> m_configPtr;

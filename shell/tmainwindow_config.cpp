@@ -191,10 +191,8 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         m_docConfig.saveFilter = FilterString(SaveDialogFilters(c));
         break;
     case TLoadStepId::ReadTree:
-        for (int i = 0; i < kTreeStrCount; ++i) {
-            SetCut(m_docConfig.treeStrings[i], c.TreeStr[i], kTreeStrWidth);
-            SetCut(m_docConfig.cancelDelims[i], c.BrDelim[i], kBrDelimWidth);
-        }
+        // The include scan reads its keys itself, with its own widths and defaults.
+        m_treeSettings = TTreeSettings::FromProfile(TProfileFile(loaded.fullName));
         m_docConfig.messageLimit = c.MaxErrorNum;
         m_docConfig.macroRules = c.ExtractMacro;
         break;

@@ -231,14 +231,9 @@ void TMainWindow::OpenChosenFile(const QString &name)
 {
     if (!ValidateFileNameShown(name, this))
         return;
-    // Excluded types go to the desktop's handler, compared on three characters.
-    QString ext = ExtensionOf(name).mid(1).toLower().left(3);
-    for (const QString &item : m_docConfig.excludedExt.split(u',')) {
-        const QString it = item.trimmed().toLower().left(3);
-        if (!it.isEmpty() && it == ext) {
-            RunDocumentFile(name);
-            return;
-        }
+    if (IsExcludedExtension(name, m_docConfig.excludedExt)) {
+        RunDocumentFile(name); // the desktop's handler opens it
+        return;
     }
     QString dotted = ExtensionOf(name).toLower();
     if (dotted.isEmpty())

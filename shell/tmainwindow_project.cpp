@@ -36,20 +36,6 @@ void TMainWindow::StoreProjState(const TProjectState &st)
     SetCut(m_project.configfile, st.configfile);
 }
 
-TTreeSettings TMainWindow::TreeSettings() const
-{
-    TTreeSettings s;
-    for (int i = 0; i < 6; ++i) {
-        s.treeStrings << m_docConfig.treeStrings[i];
-        s.cancelDelims << m_docConfig.cancelDelims[i];
-    }
-    s.fileDelims = m_config.Delimetr;
-    s.expanded = m_config.Expanded;
-    s.searchDirs = m_config.SearchDirs;
-    s.excludeExt = m_config.ExcludeExt;
-    return s;
-}
-
 void TMainWindow::ShowErrors(const QStringList &errors)
 {
     for (const QString &e : errors)

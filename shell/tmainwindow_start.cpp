@@ -74,10 +74,7 @@ void TMainWindow::FormCreate()
     st.projext.clear();
     StoreProjState(st);
     m_docConfig.defext.clear();
-    for (int i = 0; i < 6; ++i) {
-        m_docConfig.treeStrings[i].clear();
-        m_docConfig.cancelDelims[i].clear();
-    }
+    m_treeSettings = TTreeSettings();
     m_docConfig.messageLimit = 100;
     m_showTips = true;
     m_recent = LoadRecentLists(G().exepath);

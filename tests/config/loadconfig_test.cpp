@@ -1,5 +1,6 @@
 // What the main window builds from a configuration: steps, texts, shortcuts and filters.
 #include "config/loadconfig.h"
+#include "platform/paths.h"
 
 #include "configtestutil.h"
 
