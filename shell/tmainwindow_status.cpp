@@ -300,8 +300,9 @@ void TMainWindow::DistributeCommandKeys()
     m_commandKeys.clear();
     for (auto it = owner.cbegin(); it != owner.cend(); ++it)
         m_commandKeys << QKeySequence(it.key());
-    if (m_stopTool)
-        m_commandKeys << m_stopTool->shortcuts();
+    // The window's own actions outside the menus (Stop Tool, stopping a search) too.
+    for (const QAction *a : actions())
+        m_commandKeys << a->shortcuts();
     for (TEditWindow *w : EditWindows())
         ReserveKeys(w);
 }

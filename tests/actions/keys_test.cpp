@@ -164,9 +164,9 @@ TEST_F(Keys, EachCommandKeyInADocumentRunsItsCommandAndNothingElse)
         sent << key.toString(QKeySequence::PortableText);
     }
     // Every key a command holds is among the cases, but for Quit, Close Tree (disabled while
-    // the tree is in the tray) and Stop Tool (disabled while no tool runs).
+    // the tree is in the tray), Stop Tool and the search's stop (disabled while nothing runs).
     QStringList notSent;
-    for (const char *k : { "Alt+X", "Shift+Alt+C", "Ctrl+Pause", "Ctrl+Cancel" })
+    for (const char *k : { "Alt+X", "Shift+Alt+C", "Ctrl+Pause", "Ctrl+Cancel", "Esc" })
         notSent << QKeySequence(QString::fromLatin1(k)).toString(QKeySequence::PortableText);
     for (const QKeySequence &k : win->CommandKeys()) {
         const QString text = k.toString(QKeySequence::PortableText);
