@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+
 #include <QTimeZone>
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -90,6 +93,60 @@ namespace
     }
 
 } // namespace
+
+TReplacingFile::TReplacingFile(const QString &target)
+    : m_target(target)
+{
+}
+
+TReplacingFile::~TReplacingFile()
+{
+    if (!m_committed && !m_file.fileName().isEmpty()) {
+        m_file.close();
+        m_file.remove();
+    }
+}
+
+bool TReplacingFile::Open()
+{
+    const QFileInfo fi(m_target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        m_file.setFileName(fi.path() + QStringLiteral("/.") + fi.fileName()
+            + QStringLiteral(".%1.tmp").arg(
+                QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (m_file.error() != QFileDevice::OpenError || QFileInfo::exists(fi.path()) == false)
+            break;
+    }
+    m_file.setFileName(QString());
+    return false;
+}
+
+bool TReplacingFile::Write(const char *data, qint64 size)
+{
+    return m_file.write(data, size) == size;
+}
+
+bool TReplacingFile::Commit()
+{
+    if (!m_file.isOpen())
+        return false;
+    // Existing files keep their permissions.
+    const QFile::Permissions perms = QFileInfo(m_target).permissions();
+    const bool flushed = m_file.flush();
+    m_file.close();
+    if (!flushed || m_file.error() != QFileDevice::NoError)
+        return false;
+    if (QFileInfo::exists(m_target))
+        QFile::setPermissions(m_file.fileName(), perms);
+    if (std::rename(QFile::encodeName(m_file.fileName()).constData(),
+            QFile::encodeName(m_target).constData())
+        != 0)
+        return false;
+    m_committed = true;
+    return true;
+}
 
 int TArchiveEntry::Ratio() const
 {
@@ -251,7 +308,8 @@ TResult WriteArchive(const QString &archive, const QVector<TStoreItem> &adds,
             zip_source_free(src);
             return TResult::Error(Failure(archive, QString::fromUtf8(zip_strerror(za.get()))));
         }
-        zip_set_file_compression(za.get(), zip_uint64_t(idx), ZIP_CM_DEFLATE, 0);
+        // Level 6, as Info-ZIP zip and zlib choose by default.
+        zip_set_file_compression(za.get(), zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
         const QFileInfo fi(it.sourceFile);
         const qint64 secs = fi.lastModified().toSecsSinceEpoch();
         zip_file_set_mtime(za.get(), zip_uint64_t(idx), time_t(secs), 0);
@@ -366,11 +424,11 @@ TResultOf<TExtractReport> ExtractEntries(
                     + QString::fromUtf8(zip_strerror(za.get()));
             continue;
         }
-        QSaveFile out(it.target);
-        bool ok = out.open(QIODevice::WriteOnly);
+        TReplacingFile out(it.target);
+        bool ok = out.Open();
         zip_int64_t n = 0;
         while (ok && (n = zip_fread(zf, buf.data(), buf.size())) > 0) {
-            ok = out.write(buf.data(), n) == n;
+            ok = out.Write(buf.data(), n);
             done += n;
             if (control.progress && total > 0)
                 control.progress(int(done * 100 / total));
@@ -384,10 +442,9 @@ TResultOf<TExtractReport> ExtractEntries(
             why = control.Cancelled() ? QStringLiteral("cancelled")
                                       : QStringLiteral("cannot write %1").arg(it.target);
         zip_fclose(zf);
-        if (why.isEmpty() && !out.commit())
+        if (why.isEmpty() && !out.Commit())
             why = QStringLiteral("cannot write %1").arg(it.target);
         if (!why.isEmpty()) {
-            out.cancelWriting();
             report.errors << en.name + QStringLiteral(": ") + why;
             if (control.Cancelled()) {
                 report.cancelled = true;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -13,6 +14,25 @@
 
 namespace keldo
 {
+
+// A file written through a temporary file beside it and renamed over it when complete, so
+// a failure leaves the old file whole. It is not synced to disk one by one: a restore of
+// thousands of files would wait on the disk for each (the rename keeps the old contents
+// until the new ones are complete, as the file systems order it).
+class TReplacingFile
+{
+public:
+    explicit TReplacingFile(const QString &target);
+    ~TReplacingFile(); // removes the temporary file unless committed
+    bool Open();
+    bool Write(const char *data, qint64 size);
+    bool Commit();
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_committed = false;
+};
 
 // One entry of the central directory, as the backup list shows it.
 struct TArchiveEntry {

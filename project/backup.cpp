@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -49,16 +49,22 @@ namespace
 
     // The name of an existing entry of dir that matches `name` without regard to case;
     // the exact name wins.
-    QString MatchInDir(const QString &dir, const QString &name)
+    QString MatchInDir(const QString &dir, const QString &name, TDirCache *cache)
     {
         if (KindOf(dir + u'/' + name) != TKind::Missing)
             return name;
-        const QStringList all = QDir(dir).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QString &e : all)
-            if (e.compare(name, Qt::CaseInsensitive) == 0)
-                return e;
-        return name;
+        TDirCache local;
+        TDirCache &c = cache ? *cache : local;
+        auto found = c.find(dir);
+        if (found == c.end()) {
+            QHash<QString, QString> names;
+            const QStringList all = QDir(dir).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString &e : all)
+                names.insert(e.toLower(), e);
+            found = c.insert(dir, names);
+        }
+        return found->value(name.toLower(), name);
     }
 
     void Walk(const QString &root, const QString &rel, QStringList &files, QStringList *links)
@@ -252,7 +258,7 @@ void CompareMarks(QVector<TBackupItem> &a, QVector<TBackupItem> &b)
 }
 
 TResultOf<QString> SafeRestoreTarget(
-    const TBackupItem &entry, const QString &projectDir, bool isLink)
+    const TBackupItem &entry, const QString &projectDir, bool isLink, TDirCache *cache)
 {
     using R = TResultOf<QString>;
     const QString name = entry.path;
@@ -283,7 +289,7 @@ TResultOf<QString> SafeRestoreTarget(
     QString cur = root;
     for (int i = 0; i < parts.size(); ++i) {
         const bool last = i + 1 == parts.size();
-        const QString comp = MatchInDir(cur, parts[i]);
+        const QString comp = MatchInDir(cur, parts[i], cache);
         cur += u'/' + comp;
         const TKind k = KindOf(cur);
         if (k == TKind::Link)
@@ -324,8 +330,8 @@ TResult CopyFileKeepTime(
     if (!in.open(QIODevice::ReadOnly))
         return TResult::Error(QStringLiteral("Cannot open file %1").arg(from));
     const QDateTime mtime = QFileInfo(from).lastModified();
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly))
+    TReplacingFile out(to);
+    if (!out.Open())
         return TResult::Error(QStringLiteral("Cannot create file %1").arg(to));
     std::vector<char> buf(1 << 18);
     for (;;) {
@@ -334,7 +340,7 @@ TResult CopyFileKeepTime(
             return TResult::Error(QStringLiteral("Cannot read file %1").arg(from));
         if (n == 0)
             break;
-        if (out.write(buf.data(), n) != n)
+        if (!out.Write(buf.data(), n))
             return TResult::Error(QStringLiteral("Cannot write file %1").arg(to));
         if (done) {
             *done += n;
@@ -344,7 +350,7 @@ TResult CopyFileKeepTime(
         if (control.Cancelled())
             return TResult::Error(QStringLiteral("Cancelled"));
     }
-    if (!out.commit())
+    if (!out.Commit())
         return TResult::Error(QStringLiteral("Cannot write file %1").arg(to));
     QFile t(to);
     if (t.open(QIODevice::ReadWrite))
@@ -414,8 +420,9 @@ TJobReport RunRestore(const TBackupRestorePlan &plan, const TJobControl &control
     if (plan.zip) {
         QVector<TExtractItem> extract;
         QVector<const TBackupItem *> extracted;
+        TDirCache cache;
         for (const TBackupItem &it : plan.items) {
-            auto target = SafeRestoreTarget(it, root);
+            auto target = SafeRestoreTarget(it, root, false, &cache);
             if (!target) {
                 rep.messages << target.Error();
                 continue;
@@ -427,8 +434,10 @@ TJobReport RunRestore(const TBackupRestorePlan &plan, const TJobControl &control
                 rep.messages << made.Error();
                 continue;
             }
-            if (!existed)
+            if (!existed) {
                 rep.createdDirs << dir;
+                cache.clear(); // the listings no longer hold every directory
+            }
             extract.push_back({ it.entryIndex, it.path, target.Value() });
             extracted.push_back(&it);
         }
@@ -439,14 +448,16 @@ TJobReport RunRestore(const TBackupRestorePlan &plan, const TJobControl &control
             return rep;
         }
         rep.messages << done->errors;
+        const QSet<QString> written(done->written.begin(), done->written.end());
         for (int i = 0; i < extract.size(); ++i)
-            if (done->written.contains(extract[i].target))
+            if (written.contains(extract[i].target))
                 alsoWorkingCopy(*extracted[i], extract[i].target);
         rep.failed = done->cancelled;
         return rep;
     }
     const QString backup = CleanRoot(plan.location);
     qint64 total = 0, done = 0;
+    TDirCache cache;
     for (const TBackupItem &it : plan.items)
         total += it.size;
     for (const TBackupItem &it : plan.items) {
@@ -457,7 +468,7 @@ TJobReport RunRestore(const TBackupRestorePlan &plan, const TJobControl &control
             rep.messages << QStringLiteral("Not restored: %1 (not a regular file)").arg(it.path);
             continue;
         }
-        auto target = SafeRestoreTarget(named, root);
+        auto target = SafeRestoreTarget(named, root, false, &cache);
         if (!target) {
             rep.messages << target.Error();
             continue;

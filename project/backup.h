@@ -63,8 +63,10 @@ QStringList FilesBelow(const QString &dir);
 // or on the way on disk, and anything that would land outside the project directory are
 // refused. Directories in the name may use "^" or "/". Existing components are matched
 // without regard to case; new ones keep the entry's case.
-TResultOf<QString> SafeRestoreTarget(
-    const TBackupItem &entry, const QString &projectDir, bool isLink = false);
+// Directory listings a run of restores looks names up in (without regard to case).
+using TDirCache = QHash<QString, QHash<QString, QString>>;
+TResultOf<QString> SafeRestoreTarget(const TBackupItem &entry, const QString &projectDir,
+    bool isLink = false, TDirCache *cache = nullptr);
 
 // The directories a target needs, created one level at a time, none of them a link.
 TResult MakeTargetDirectories(const QString &target, const QString &projectDir);

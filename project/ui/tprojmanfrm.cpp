@@ -143,7 +143,8 @@ TProjManFrm::TProjManFrm(
     setObjectName(QStringLiteral("ProjManFrm"));
     setWindowTitle(QStringLiteral("Project Manager"));
     Accessible(this, QStringLiteral("Project Manager"));
-    resize(612, 393);
+    // The designed 612 x 393 clips the captions and columns of today's fonts.
+    resize(860, 520);
 
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
@@ -303,6 +304,9 @@ void TProjManFrm::BuildPartsPage(QWidget *page)
     mid->addWidget(Button(QStringLiteral("EdPartsBtn"), QStringLiteral("&Edit Project Parts"),
         QStringLiteral("Edit Project Parts"), &TProjManFrm::EdPartsBtnClick));
     mid->addStretch(1);
+    for (int i = 0; i < mid->count(); ++i)
+        if (QWidget *b = mid->itemAt(i)->widget())
+            b->setMinimumWidth(b->sizeHint().width() + 24);
     lay->addLayout(mid);
 
     auto *right = new QVBoxLayout;
@@ -397,6 +401,7 @@ void TProjManFrm::BuildBackupPage(QWidget *page)
         m_controls.insert(panelName, panel);
         auto *label = new QLabel(caption);
         Accessible(label, caption);
+        m_controls.insert(name + QStringLiteral("Label"), label);
         head->addWidget(panel);
         head->addWidget(label, 1);
         col->addLayout(head);
@@ -470,6 +475,12 @@ void TProjManFrm::BuildBottom(QWidget *bottom)
         const char *what;
     } groups[] = { { "Pr", false, "project list" }, { "Bk", true, "backup list" } };
     for (const Group &g : groups) {
+        auto *caption
+            = new QLabel(g.backup ? QStringLiteral("Backup:") : QStringLiteral("Project:"));
+        Accessible(caption, caption->text());
+        caption->setObjectName(QString::fromLatin1(g.prefix) + QStringLiteral("MarksLabel"));
+        m_controls.insert(caption->objectName(), caption);
+        lay->addWidget(caption);
         for (int mark : { kMarkNew, kMarkOld, kMarkNo }) {
             const QString name = QString::fromLatin1(g.prefix) + MarkName(mark) + u"Btn"_qs;
             auto *b = Button(name, MarkName(mark),
@@ -849,6 +860,13 @@ void TProjManFrm::SavePartsToWorkingCopy()
     StoreCurrentPart();
     if (const TResult r = keldo::SavePartsToWorkingCopy(m_workingCopy, m_parts); !r)
         ShowError(r.Error(), this);
+    // The working copy stands for the project file in the project list: keep its row true.
+    const QFileInfo wc(m_workingCopy);
+    for (TBackupItem &it : m_lvItems)
+        if (it.ext == u"PRO"_qs && !it.path.contains(u'/')) {
+            it.size = wc.size();
+            it.time = wc.lastModified();
+        }
 }
 
 void TProjManFrm::EdPartsBtnClick()
@@ -1017,8 +1035,8 @@ void TProjManFrm::ApplyPageVisibility()
         m_controls[QString::fromLatin1(n)]->setVisible(page == FilesPage);
     for (const char *n : { "ClearBtn", "ClearSBtn" })
         m_controls[QString::fromLatin1(n)]->setVisible(page == PartsPage);
-    for (const char *n :
-        { "PrNewBtn", "PrOldBtn", "PrNoBtn", "BkNewBtn", "BkOldBtn", "BkNoBtn", "SRC", "SH" })
+    for (const char *n : { "PrNewBtn", "PrOldBtn", "PrNoBtn", "BkNewBtn", "BkOldBtn", "BkNoBtn",
+             "SRC", "SH", "PrMarksLabel", "BkMarksLabel" })
         m_controls[QString::fromLatin1(n)]->setVisible(page == BackupPage);
 }
 
@@ -1096,6 +1114,7 @@ void TProjManFrm::ShowControls()
     Accessible(m_fn, m_label1->text());
     const bool shown = !Location().isEmpty();
     m_rv->setVisible(shown);
+    m_controls[QStringLiteral("RVLabel")]->setVisible(shown);
     m_controls[QStringLiteral("Panel5")]->setVisible(shown);
     m_controls[QStringLiteral("CrNewArc")]->setVisible(!shown);
     for (const char *n :
@@ -1135,6 +1154,8 @@ void TProjManFrm::FillList(QTreeWidget *view, const QVector<TBackupItem> &items,
         rows << row;
     }
     view->addTopLevelItems(rows);
+    for (int c = 0; c < view->columnCount(); ++c)
+        view->resizeColumnToContents(c);
 }
 
 void TProjManFrm::Remark()
