@@ -1,5 +1,5 @@
-// Fuzzes the message-line parser and the mark, highlight and caret computations: no crash,
-// and every range stays inside its line.
+// Fuzzes the message-line parser, the kinds, F4's step and the mark, highlight and caret
+// computations: no crash, and every range stays inside its line.
 #include "tools/messages.h"
 
 #include <QStringList>
@@ -51,6 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         tray.SetGrepHits({ line }, b);
         if (const auto h = JumpHighlight(tray, m, int(line.size())))
             Check(0 <= h->start && h->start <= h->end && h->end <= line.size());
+    }
+    // The tray as F4 walks it: a step lands on a message that names a file, beyond the row
+    // it started from, and never on a passed kind.
+    TMessageTray tray;
+    tray.SetMessages(doc);
+    const TKindCounts counts = tray.Counts();
+    Check(counts.errors + counts.warnings + counts.notes <= n);
+    (void)KindCountText(counts);
+    const bool forward = b & 1, skip = b & 2;
+    if (const auto next = tray.NextFileMessage(a, forward, skip)) {
+        Check(*next >= 0 && *next < n);
+        const TMessage &m = tray.messages[*next];
+        Check(m.hasMarker);
+        Check(!skip || (m.kind != TMessageKind::Warning && m.kind != TMessageKind::Note));
+        if (a >= 0 && a < n)
+            Check(forward ? *next > a : *next < a);
     }
     if (const auto c = JumpCaretPosition(a, b, n, lineLength)) {
         Check(c->line >= 0 && c->line < n);
