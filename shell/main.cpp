@@ -1,7 +1,9 @@
 // keldo entry point: paths, the program's home, the main window, the message loop.
+#include "platform/library.h"
 #include "shell/core/globals.h"
 #include "shell/core/usage.h"
 #include "shell/tmainwindow.h"
+#include "tools/pluginquery.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,6 +21,14 @@ int main(int argc, char **argv)
     if (const auto text = keldo::InfoOptionText(plain)) {
         std::fputs(text->toLocal8Bit().constData(), stdout);
         return 0;
+    }
+    // The helper that asks one plug-in library, started by the plug-in loader: a library
+    // that crashes or hangs takes only this process with it.
+    if (plain.size() == 2 && plain[0] == QLatin1String("--query-plugin")) {
+        const keldo::TLibraryAnswer a = keldo::QueryLibrary(plain[1]);
+        std::fputs(keldo::PluginAnswerText(a.name, a.picture).constData(), stdout);
+        std::fflush(stdout);
+        return a.name.isEmpty() ? 1 : 0;
     }
 
     QApplication app(argc, argv);

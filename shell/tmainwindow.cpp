@@ -4,7 +4,9 @@
 
 #include "config/configfile.h"
 #include "editing/ui/teditwindow.h"
+#include "config/helpfiles.h"
 #include "editing/ui/tprinter.h"
+#include "tools/pluginquery.h"
 #include "editing/ui/tsyntaxmemo.h"
 #include "platform/ui/dialogs.h"
 #include "project/includescan.h"
@@ -59,6 +61,7 @@ TMainWindow::TMainWindow(const QString &home, const QStringList &arguments, QWid
     WireGrep();
     DistributeCommandKeys();
     WirePrint();
+    WireHelp();
 
     m_autostart.setSingleShot(true);
     m_autostart.setInterval(200);

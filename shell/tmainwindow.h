@@ -61,6 +61,9 @@ struct TActionDef;
 struct TButtonDef;
 struct TDynamicCommand;
 class TPrinter;
+class THelpViewer;
+class TFlyHelp;
+class TPluginQuery;
 class TClipb;
 class TDF;
 class TGrepFrm;
@@ -321,6 +324,25 @@ public:
     // ---- Configuration commands and dialogs (tmainwindow_setup.cpp) ----
 
     // ---- Help, fly help and plug-ins (tmainwindow_help.cpp) ----
+    void Context1Click(); // keyword help in help file 1
+    void AddOn1Click(); // help file 2
+    void AddOn2Click(); // help file 3
+    void Contents1Click();
+    void Index1Click();
+    void HelpOnHelp1Click();
+    void FlyHelp1Click();
+    void ShowHelpContext(int context); // the manual's page of a help context
+    void FlyHelpUpdate(TEditWindow *w); // after a key release or click in the main view
+    void LoadFlyHelp(); // the configuration's help file 4
+    void LoadPlugins(const QString &plagInList);
+    void P11Click(int row);
+    THelpViewer *HelpViewer(); // created on first use
+    bool FlyHelpAvailable() const { return m_flyAvailable; }
+    bool FlyHelpOn() const { return m_flyOn; }
+    int PluginCount() const { return int(m_plugins.size()); }
+    QString PluginName(int row) const { return m_plugins.value(row); }
+    bool PluginsLoading() const;
+    QString m_pluginHelper; // the program that queries a plug-in library (keldo itself)
 
     // ---- Project manager, archives, creation and notes (tmainwindow_manager.cpp) ----
     void ProjectManager1Click(); // Project Manager: the dialog, then the tree rebuilt
@@ -481,6 +503,16 @@ private:
     // Configuration commands and dialogs.
 
     // Help, fly help and plug-ins.
+    void WireHelp();
+    void OpenHelpFile(const QString &name, bool asAddOn);
+    QString ManualDir() const;
+    THelpViewer *m_helpViewer = nullptr;
+    TFlyHelp *m_fly = nullptr;
+    bool m_flyAvailable = false;
+    bool m_flyOn = false;
+    TPluginQuery *m_pluginQuery = nullptr;
+    QStringList m_plugins; // names by row
+    QList<QAction *> m_pluginActions; // Wizard items and plug-in bar buttons
 
     // Project manager, archives, creation and notes.
     void WireManager();

@@ -243,9 +243,11 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
     case TLoadStepId::HelpFiles:
         for (int i = 0; i < kHelpFileCount; ++i)
             m_docConfig.helpFiles[i] = c.HelpFiles[i];
+        LoadFlyHelp();
         break;
     case TLoadStepId::PlugIns:
-        break; // the plug-in list is read by the plug-in loader
+        LoadPlugins(c.PlagInList);
+        break;
     case TLoadStepId::Panels: {
         const TProfileFile ini(loaded.fullName);
         // The configuration says where each bar sits; whether a page is shown or folded

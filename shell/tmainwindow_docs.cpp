@@ -157,6 +157,7 @@ TEditWindow *TMainWindow::OpenEditWindow(const QString &name, bool bySyntax)
         EnableCommandGroup(g, true);
     w->OnCanClose = [this](TEditWindow *win) { return ChildCanClose(win); };
     w->OnClosed = [this](TEditWindow *win) { ChildFormClose(win); };
+    w->OnFlyHelp = [this](TEditWindow *win) { FlyHelpUpdate(win); };
     w->OnReopenWithEncoding
         = [this](TEditWindow *win, TTextEncoding e) { ReopenWithEncoding(win, e); };
     connect(w, &TEditWindow::EditorChanged, this,

@@ -18,6 +18,8 @@ QString UsageText()
         "  -Q            start without offering the last work\n"
         "  -h, --help    print this text and exit\n"
         "  --version     print the version and exit\n"
+        "  --query-plugin LIBRARY\n"
+        "                print a plug-in library's name and picture (used by keldo itself)\n"
         "\n"
         "The program's home (keldo.ini, configs/, plugins/, buttons/) is the program's own\n"
         "directory when it is writable, else ~/.local/share/keldo; KELDO_HOME names another.\n");
