@@ -3,10 +3,9 @@
 #include "shell/tmainwindow.h"
 
 #include "config/configfile.h"
-#include "editing/ui/teditwindow.h"
 #include "config/helpfiles.h"
+#include "editing/ui/teditwindow.h"
 #include "editing/ui/tprinter.h"
-#include "tools/pluginquery.h"
 #include "editing/ui/tsyntaxmemo.h"
 #include "platform/ui/dialogs.h"
 #include "project/includescan.h"
@@ -18,6 +17,7 @@
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
 #include "shell/tactiontable.h"
+#include "tools/pluginquery.h"
 
 #include <QAction>
 #include <QApplication>
