@@ -26,8 +26,7 @@ KNOWN_MODULE_CIRCLES = [
     {"editing/ui/tsyntaxlexer", "editing/ui/tsyntaxmemoparser"},
     {"shell/panels/tpanelaccessible", "shell/panels/tpanelmanager"},
     {"shell/layout/tlayoutaccessible", "shell/layout/ttray"},
-    {"shell/layout/tspeedbarcustomize", "shell/layout/layoutstore", "shell/layout/tspeedbar",
-     "shell/layout/tbardocking"},
+    {"shell/layout/tspeedbar", "shell/layout/tspeedbarcustomize"},
     {"shell/tactiontable", "shell/tmainwindow"},
 ]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

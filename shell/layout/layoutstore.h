@@ -1,9 +1,8 @@
-// Speed-bar layouts and the [Panels] switches in a profile file (a configuration file).
+// The speed bars and the tree stored into and restored from a configuration file.
 #pragma once
 
-#include "shell/core/layoutrules.h"
+#include "shell/core/barlayout.h"
 
-#include <QList>
 #include <QString>
 #include <optional>
 
@@ -14,42 +13,6 @@ class TBarDocking;
 class TProfileFile;
 class TSpeedBar;
 class TTray;
-
-// One visible button of a stored layout.
-struct TButtonPlace {
-    QString name;
-    int left = 0;
-    int top = 0;
-    bool operator==(const TButtonPlace &) const = default;
-};
-
-// What a layout section holds. Buttons that are not listed are hidden.
-struct TSpeedBarLayout {
-    static constexpr int CurrentVersion = 1;
-    TBarEdge position = TBarEdge::Top;
-    int width = 0;
-    int version = CurrentVersion;
-    int btnWidth = 0;
-    int btnHeight = 0;
-    QList<TButtonPlace> buttons;
-    bool operator==(const TSpeedBarLayout &) const = default;
-};
-
-// The section of a bar: the class name of the form that holds it and the bar's name.
-QString SpeedBarSection(
-    const QString &barName, const QString &formClass = QStringLiteral("TMainWindow"));
-
-// Erases the section and writes it anew.
-void WriteSpeedBarLayout(TProfileFile &ini, const QString &section, const TSpeedBarLayout &layout);
-// None when the section is missing, of another version or holds no usable count.
-std::optional<TSpeedBarLayout> ReadSpeedBarLayout(const TProfileFile &ini, const QString &section);
-
-// [Panels]: Tree and SB1 ... SB3, all default 1.
-struct TPanelSwitches {
-    bool tree = true;
-    bool inPage[3] = { true, true, true };
-};
-TPanelSwitches ReadPanelSwitches(const TProfileFile &ini);
 
 // SavePanels(n) into ini (the caller saves the file and reports a failed write): [Panels]
 // Tree, [Panels] SBn and bar n's layout in its section. n is 1 ... 3.

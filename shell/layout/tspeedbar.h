@@ -2,8 +2,8 @@
 // until the user shows them in the bar's customize window.
 #pragma once
 
+#include "shell/core/barlayout.h"
 #include "shell/core/layoutrules.h"
-#include "shell/layout/layoutstore.h"
 
 #include <QList>
 #include <QPointer>
