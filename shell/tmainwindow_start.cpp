@@ -47,6 +47,29 @@ namespace
             || v == QLatin1String("1");
     }
 
+    // A placement stored on a larger or another screen: on the screen that holds most of
+    // it (else the primary one), no larger than its free area and wholly inside it.
+    QRect FitIntoScreen(QRect r)
+    {
+        const QScreen *best = QGuiApplication::primaryScreen();
+        qint64 bestArea = -1;
+        for (const QScreen *s : QGuiApplication::screens()) {
+            const QRect common = s->availableGeometry().intersected(r);
+            const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+            if (area > bestArea) {
+                bestArea = area;
+                best = s;
+            }
+        }
+        if (!best)
+            return r;
+        const QRect avail = best->availableGeometry();
+        r.setSize(r.size().boundedTo(avail.size()));
+        r.moveLeft(qBound(avail.left(), r.left(), avail.right() - r.width() + 1));
+        r.moveTop(qBound(avail.top(), r.top(), avail.bottom() - r.height() + 1));
+        return r;
+    }
+
     QRect ParseRect(const QString &text, bool *ok)
     {
         const QStringList p = text.split(u',');
@@ -120,11 +143,8 @@ void TMainWindow::FP1RestorePlacement()
     bool ok = false;
     const QRect norm
         = ParseRect(ini.ReadString(QStringLiteral("Global"), QStringLiteral("NormPos")), &ok);
-    if (ok && norm.width() > 100 && norm.height() > 100) {
-        const QScreen *s = QApplication::screenAt(norm.center());
-        if (s || QApplication::screens().size() <= 1)
-            setGeometry(norm);
-    }
+    if (ok && norm.width() > 100 && norm.height() > 100)
+        setGeometry(FitIntoScreen(norm));
     if (ini.ReadInteger(QStringLiteral("Global"), QStringLiteral("ShowCmd"), 1) == 3)
         setWindowState(windowState() | Qt::WindowMaximized);
     m_mp1Visible = ReadTrueFalse(ini, QStringLiteral("MP1_Visible"), true);

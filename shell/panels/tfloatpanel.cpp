@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 TFloatPanel::TFloatPanel(TMPanel *page)
-    : QWidget(page->window(), Qt::Tool | Qt::WindowStaysOnTopHint)
+    // A tool window of the main window stays above it by being its transient; staying on
+    // top of everything would cover the program's own modal boxes.
+    : QWidget(page->window(), Qt::Tool)
     , m_page(page)
     , m_strip(page->parentWidget())
 {

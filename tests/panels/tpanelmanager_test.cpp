@@ -296,7 +296,8 @@ TEST_P(PanelStripFloat, DragOutFloatsAndClosingDocksBack)
     EXPECT_EQ(window->windowTitle(), QString::fromLatin1(GetParam().title));
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags() & Qt::Tool);
-    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    // Not above everything: the program's modal boxes must come over it.
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(window->pos(), strip->mapToGlobal(release));
     EXPECT_EQ(window->Strip(), strip);
     EXPECT_FALSE(strip->Panels().contains(toolsPage));

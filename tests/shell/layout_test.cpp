@@ -5,6 +5,7 @@
 #include "shell/layout/tbardocking.h"
 #include "shell/layout/tspeedbar.h"
 #include "shell/layout/ttray.h"
+#include "shell/panels/tfloatpanel.h"
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
 
@@ -46,6 +47,20 @@ TEST_F(Layout, PagesBarsAndButtons)
     // Status panel 0 is the tray indicator.
     EXPECT_TRUE(
         win->statusBar()->findChildren<TTrayIndicator *>().contains(win->Tray()->Indicator()));
+}
+
+TEST_F(Layout, FloatingPageStaysAboveTheMainWindowButUnderItsModalBoxes)
+{
+    auto *page = win->findChild<TMPanel *>("MP1");
+    ASSERT_NE(page, nullptr);
+    page->SetFloatable(true);
+    TFloatPanel *floating = win->PanelStrip()->FloatPage(page, win->mapToGlobal(QPoint(40, 40)));
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isWindow());
+    EXPECT_EQ(floating->windowType(), Qt::Tool);
+    EXPECT_EQ(floating->parentWidget(), win.get()); // kept above the main window by the WM
+    // Above everything it would hide the program's own message boxes.
+    EXPECT_FALSE(floating->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST_F(Layout, SavePanelsAndTreeInTrayWriteTheConfiguration)

@@ -211,3 +211,43 @@ TEST_F(Startup, QuitWithProjectWritesTheWorkSection)
 }
 
 } // namespace
+
+namespace
+{
+
+struct PlacementCase {
+    const char *name;
+    QByteArray normPos; // left,top,right,bottom as stored
+};
+
+class Placement : public ShellFixture, public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P(Placement, StoredPlacementLandsInsideTheScreen)
+{
+    Ini("[Global]\r\nTips=0\r\nNormPos=" + GetParam().normPos + "\r\n");
+    StartQuiet();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(avail.contains(win->geometry()))
+        << win->geometry().x() << "," << win->geometry().y() << " " << win->geometry().width()
+        << "x" << win->geometry().height();
+    EXPECT_GT(win->width(), 100);
+    EXPECT_GT(win->height(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, Placement,
+    ::testing::Values(PlacementCase { "largerScreen", "0,0,3840,2160" },
+        PlacementCase { "secondScreenRight", "3000,100,3800,700" },
+        PlacementCase { "mostlyBelow", "100,590,700,1000" },
+        PlacementCase { "aboveAndLeft", "-900,-700,-100,-100" }),
+    [](const auto &tc) { return std::string(tc.param.name); });
+
+TEST_F(Startup, PlacementThatFitsIsKept)
+{
+    Ini("[Global]\r\nTips=0\r\nNormPos=20,30,520,430\r\n");
+    StartQuiet();
+    EXPECT_EQ(win->geometry(), QRect(20, 30, 500, 400));
+}
+
+} // namespace
