@@ -21,6 +21,8 @@ public:
 
     void Start();
     void Stop() { m_progress.stop = true; }
+    // Asked to stop: the owner treats the run as stopped even if it ended just before.
+    bool StopRequested() const { return m_progress.stop; }
     bool Running() const { return m_running; }
     int Done() const { return m_progress.done; }
     int Total() const { return m_progress.total; }

@@ -136,7 +136,8 @@ void TMainWindow::GrepFinished()
     run->deleteLater();
     const TGrepResult &r = run->Result();
     const QString hitFile = run->Request().hitFile;
-    if (r.stopped) {
+    if (r.stopped || run->StopRequested()) {
+        QFile::remove(hitFile);
         ShowStatus(QStringLiteral("Find in Files stopped"));
         return;
     }

@@ -5,12 +5,14 @@
 #include "shellfixture.h"
 
 #include "tools/ui/tmessagelist.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <optional>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString &s, std::ostream *os)
@@ -64,8 +66,9 @@ protected:
     };
 
     // Tools > Find in Files by its shortcut; the dialog is filled through its controls and
-    // closed with Enter (its default button). Waits until the search is over.
-    void Find(const Choice &c)
+    // closed with Enter (its default button). Waits until the search is over; then (while it
+    // runs) can press a key such as Esc.
+    void Find(const Choice &c, std::optional<Qt::Key> whileRunning = {})
     {
         // The dialog comes before any box a test queued for after the search.
         dialogs.queue.push_front([this, c](const TDialogRequest &r) {
@@ -91,6 +94,11 @@ protected:
         QTRY_VERIFY(win->isActiveWindow());
         QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : win.get();
         QTest::keyClick(target, Qt::Key_F2, Qt::ShiftModifier);
+        if (whileRunning) {
+            EXPECT_TRUE(win->GrepRunning());
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : win.get(),
+                *whileRunning);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(!win->GrepRunning(), 10000);
     }
 
@@ -225,6 +233,47 @@ TEST_F(Grep, DoubleClickOnHitOpensFileAtColumnWithFoundTextHighlighted)
     EXPECT_EQ(f.line, 2);
     EXPECT_EQ(f.firstColumn, 8);
     EXPECT_EQ(f.endColumn, 15);
+}
+
+TEST_F(Grep, EscStopsTheSearchAndNothingIsListed)
+{
+    for (int i = 0; i < 50; ++i)
+        WriteFile(proj + QString("f%1.asm").arg(i), "Count\n");
+    win->Project().projtpath = proj;
+    win->MessBox()->addItems({ "Error[1] * a.asm * Line: 1,1 : kept" });
+    Find({ "Count", TGrepFrm::InDirectory, false, false, "*.asm" }, Qt::Key_Escape);
+    EXPECT_EQ(win->StatusPanelText(6), "Find in Files stopped");
+    EXPECT_EQ(Tray(), QStringList({ "Error[1] * a.asm * Line: 1,1 : kept" }));
+    EXPECT_FALSE(QFile::exists(GrepHitFileName(proj)));
+    EXPECT_TRUE(dialogs.asked.size() == 1); // the dialog only, no box
+    // Esc is the editor's again once the search is over.
+    EXPECT_FALSE(win->findChild<QAction *>("GrepStop")->isEnabled());
+}
+
+TEST_F(Grep, CodePageCommentFoundByItsCyrillicTextAndJumpedTo)
+{
+    win.reset();
+    Ini("[Global]\r\nTips=0\r\nLast Config=t.cfg\r\n[Editor]\r\nCode Page=Windows-1251\r\n");
+    Start();
+    // "\tmov a,#0 ; Счётчик" in Windows-1251.
+    WriteFile(proj + "cp.asm", "nop\r\n\tmov a,#0 ; \xD1\xF7\xB8\xF2\xF7\xE8\xEA\r\n");
+    win->Project().projtpath = proj;
+    dialogs.Button(mbOK);
+    Find({ QString::fromUtf8("\xD1\x81\xD1\x87\xD1\x91\xD1\x82\xD1\x87\xD0\xB8\xD0\xBA"),
+        TGrepFrm::InDirectory, false, true, "*.asm" });
+    ASSERT_EQ(Tray(),
+        QStringList(
+            { QString::fromUtf8("Grep * cp.asm * LINE: 2,13 : mov a,#0 ; "
+                                "\xD0\xA1\xD1\x87\xD1\x91\xD1\x82\xD1\x87\xD0\xB8\xD0\xBA") }));
+    win->MessBox()->setCurrentRow(0);
+    win->MessBoxDblClick();
+    TEditWindow *w = win->ActiveEditWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->SM()->CaretColumn(), 13);
+    EXPECT_EQ(w->SM()->SelText(), QString());
+    EXPECT_EQ(w->FoundText().endColumn - w->FoundText().firstColumn, 7);
+    EXPECT_EQ(w->SM()->LineText(2).mid(12, 7),
+        QString::fromUtf8("\xD0\xA1\xD1\x87\xD1\x91\xD1\x82\xD1\x87\xD0\xB8\xD0\xBA"));
 }
 
 TEST_F(Grep, DialogControlsAreNamedAndReachableByKeys)
