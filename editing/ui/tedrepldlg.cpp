@@ -32,7 +32,7 @@ TEdReplDlg::TEdReplDlg(const QString &historyFile, QWidget *parent)
     auto *findLabel = new QLabel("&Text to find", this);
     FindHistoryBox = NewHistoryBox(this, "FindHistoryBox", "Text to find");
     findLabel->setBuddy(FindHistoryBox);
-    auto *replLabel = new QLabel("Replace with", this);
+    auto *replLabel = new QLabel("R&eplace with", this);
     ReplHistoryBox = NewHistoryBox(this, "ReplHistoryBox", "Replace with");
     replLabel->setBuddy(ReplHistoryBox);
 
@@ -69,7 +69,7 @@ TEdReplDlg::TEdReplDlg(const QString &historyFile, QWidget *parent)
     OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");
     OKButton->setDefault(true);
-    ReplaceAllButton = new QPushButton("Replace All", this);
+    ReplaceAllButton = new QPushButton("Replace &All", this);
     ReplaceAllButton->setObjectName("ReplaceAllButton");
     ReplaceAllButton->setAutoDefault(false);
     CancelButton = new QPushButton("Cancel", this);

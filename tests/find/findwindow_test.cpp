@@ -67,6 +67,21 @@ TEST_F(FindWindow, ReplaceWorksOnTheWindowActiveAtEachPress)
     d->reject();
 }
 
+TEST_F(FindWindow, ReplaceDialogIsUsableFromTheKeyboard)
+{
+    TEditWindow *b = win->OpenEditWindow(homePath + "b.asm");
+    ASSERT_NE(b, nullptr);
+    TEdReplDlg *d = OpenReplace("mov", "MOV");
+    QApplication::setActiveWindow(d);
+    QTRY_VERIFY(d->isActiveWindow());
+    QTest::keyClick(d->FindHistoryBox, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(d->ReplHistoryBox->hasFocus());
+    QTest::keyClick(d->ReplHistoryBox, Qt::Key_A, Qt::AltModifier); // Replace &All
+    QTRY_COMPARE(b->SM()->Text(), QString("MOV b,#2\nMOV b,#3\n"));
+    QTest::keyClick(d->ReplHistoryBox, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+}
+
 TEST_F(FindWindow, ReplaceWhileASplitViewIsActiveDoesNothing)
 {
     TEditWindow *a = win->OpenEditWindow(homePath + "a.asm");
