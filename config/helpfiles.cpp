@@ -73,9 +73,10 @@ QString HelpFilePath(const QString &name, const QString &exepath)
 {
     if (name.isEmpty())
         return {};
+    // Relative names, also with a directory (help/8051.html), are the program directory's:
+    // the shipped help lies there, and the working directory is nobody's.
     const QString native = NativeSeparators(name);
-    const QString full
-        = DirectoryPart(native).isEmpty() ? WithTrailingSep(exepath) + native : native;
+    const QString full = QDir::isRelativePath(native) ? WithTrailingSep(exepath) + native : native;
     return ResolvePathOrSelf(full);
 }
 
