@@ -49,7 +49,14 @@ TEST_F(Startup, FirstStartWithTheShippedFilesNamesEveryFolderInCapitals)
     Ini("[Global]\r\nTips=0\r\n");
     Start();
     const QStringList dirs = QDir(homePath).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    EXPECT_EQ(dirs, (QStringList { "BUTTONS", "CONFIGS", "INCLUDE", "PLUGINS" }));
+    // The program's four folders and every folder it ships, each once and in capitals.
+    QStringList expected { "BUTTONS", "CONFIGS", "INCLUDE", "PLUGINS" };
+    for (const QString &d :
+        QDir(KELDO_SOURCE_DIR "/data/").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!expected.contains(d.toUpper()))
+            expected << d.toUpper();
+    expected.sort();
+    EXPECT_EQ(dirs, expected);
     EXPECT_EQ(G().configpath, homePath + "CONFIGS/");
     EXPECT_TRUE(QFileInfo::exists(homePath + "CONFIGS/default.cfg"));
     EXPECT_EQ(dialogs.Count("Config file default.cfg not found, use default!"), 0);
