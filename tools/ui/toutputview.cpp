@@ -35,6 +35,9 @@ TOutputView::TOutputView(QWidget *parent)
     m_header = new QLabel(this);
     m_header->setObjectName(QStringLiteral("OutputHeader"));
     m_header->setAccessibleDescription(QStringLiteral("Tool output state"));
+    // A header that grows with its counts must not widen the dock as it changes.
+    m_header->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_header->setMinimumWidth(120);
     row->addWidget(m_header, 1);
     m_stop = new QToolButton(this);
     m_stop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
