@@ -1,5 +1,6 @@
 // The project manager, Create Project and the notes through the main window: real clicks and
 // keys on the dialogs, every box answered through the dialog seam.
+#include "../archive/ziptestutil.h"
 #include "platform/paths.h"
 #include "project/archive.h"
 #include "project/ui/tcrprofrm.h"
@@ -474,6 +475,81 @@ TEST_F(ManagerTest, BackupLocationRulesAndAForeignArchive)
         QTest::keyClick(dlg, Qt::Key_Escape);
         return mbCancel;
     });
+}
+
+TEST_F(ManagerTest, ArchiveEntriesAreViewedFromTheArchiveAndHostileOnesRefusedByName)
+{
+    const QString arc = homePath + "hostile.zip";
+    Put(arc,
+        RawZip({ { "GOOD.C", "good\n", 0x0800 }, { "../evil.c", "evil\n", 0x0800 },
+            { "SUB\\BAD.C", "bad\n", 0x0800 } }));
+    Manager([&](TProjManFrm *dlg) {
+        dialogs.Button(mbYes);
+        ClickTab(dlg->P_Ctrl()->tabBar(), TProjManFrm::BackupPage);
+        Click(dlg->Control("SRC"));
+        dlg->FN()->setFocus();
+        QTest::keyClicks(dlg->FN(), arc);
+        QTest::keyClick(dlg->FN(), Qt::Key_Return);
+        EXPECT_TRUE(WaitIdle(dlg));
+        EXPECT_EQ(dlg->BackupItems().size(), 3);
+        // View File on an entry reads it from the archive.
+        QTreeWidgetItem *good = nullptr;
+        for (int i = 0; i < dlg->RV()->topLevelItemCount(); ++i)
+            if (dlg->RV()->topLevelItem(i)->text(0) == "GOOD")
+                good = dlg->RV()->topLevelItem(i);
+        EXPECT_TRUE(good);
+        if (!good)
+            return mbCancel;
+        QTest::mouseClick(
+            dlg->RV()->viewport(), Qt::LeftButton, {}, dlg->RV()->visualItemRect(good).center());
+        QString shown;
+        dialogs.Then([&](const TDialogRequest &r) {
+            if (auto *v = r.dialog ? r.dialog->findChild<QPlainTextEdit *>() : nullptr)
+                shown = v->toPlainText();
+            return TDialogAnswer {};
+        });
+        Click(dlg->Control("View3Btn"));
+        EXPECT_EQ(shown, "good\n");
+        // Restore All: the two hostile entries are named in the box, the good one restored.
+        dialogs.Button(mbOK);
+        Click(dlg->Control("UnArcAllBtn"));
+        EXPECT_TRUE(WaitIdle(dlg));
+        const QString box = dialogs.asked.back().text;
+        EXPECT_TRUE(
+            box.contains("Not restored: ../evil.c (it climbs out of the project directory)"))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains("Not restored: SUB\\BAD.C (its name holds a backslash)"))
+            << box.toStdString();
+        ClickTab(dlg->P_Ctrl()->tabBar(), TProjManFrm::FilesPage);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        return mbCancel;
+    });
+    EXPECT_EQ(ReadFile(dir + "/GOOD.C"), "good\n");
+    EXPECT_FALSE(QFileInfo::exists(homePath + "proj/evil.c"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/SUB\\BAD.C"));
+}
+
+TEST_F(ManagerTest, TheFilesPageIsUsableFromTheKeyboard)
+{
+    Manager([&](TProjManFrm *dlg) {
+        // Tab walks the page's controls; Enter is OK (the default button) and closes.
+        QApplication::setActiveWindow(dlg);
+        dlg->TVP()->setFocus();
+        QSet<QString> reached;
+        for (int i = 0; i < 20; ++i) {
+            if (QWidget *f = QApplication::focusWidget())
+                reached << f->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (const char *n : { "TVP", "Ext_ch", "View1Btn", "AddNew", "RemBtn", "OKBtn" })
+            EXPECT_TRUE(reached.contains(n)) << n;
+        dlg->TVP()->setFocus();
+        QTest::keyClick(dlg->TVP(), Qt::Key_Return);
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        return mbOK;
+    });
+    EXPECT_FALSE(QFileInfo::exists(Wc()));
 }
 
 TEST_F(ManagerTest, ProjectMenuCommandsWithoutADialogOfTheirOwn)
