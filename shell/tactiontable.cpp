@@ -162,7 +162,8 @@ namespace
         Item("NextMessage1", "Window1", "Next Message", 0, "F4", &M::NextMessage1Click),
         Item("PreviousMessage1", "Window1", "Previous Message", 0, "Shift+F4",
             &M::PreviousMessage1Click),
-        Item("CloseTree2", "Window1", "Close Tree", 5, "Shift+Alt+C", &M::CloseTree2Click),
+        Item("CloseTree2", "Window1", "Close Tree", 5, "Shift+Alt+C", &M::CloseTree2Click)
+            .Rule(TActionRule::TreeBeside),
 
         Menu("Help1", nullptr, "&Help"),
         Item("Contents1", "Help1", "Contents", 0, "", &M::Contents1Click),

@@ -30,6 +30,7 @@ enum class TActionRule {
     MacroRules, // the configuration names its macro rules
     CanHighlight, // a document is open and the configuration allows highlighting (canHL)
     CanIndent, // a document is open and the configuration allows auto indent (canId)
+    TreeBeside, // a document is open and the tree is not in the tray (Close Tree)
 };
 
 enum class TActionKind { Menu, Item, Separator };

@@ -139,6 +139,8 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
             return m_docConfig.canHL;
         case TActionRule::CanIndent:
             return m_docConfig.canId;
+        case TActionRule::TreeBeside:
+            return !m_trayW->TreeInTray();
         default:
             return std::nullopt;
         }

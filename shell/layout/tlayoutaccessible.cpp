@@ -1,5 +1,5 @@
-// Accessible interfaces of the bar grip (a grip) and the tray indicator (a button that opens
-// and closes the tray).
+// Accessible interfaces of the bar grip (a separator that is dragged) and the tray indicator (a
+// button that opens and closes the tray).
 #include "shell/layout/tlayoutaccessible.h"
 
 #include "shell/layout/ttray.h"
@@ -16,9 +16,18 @@ namespace
     class TGripAccessible final : public QAccessibleWidget
     {
     public:
+        // The bus knows no grip (it says "unknown"); the grip sets the bar apart and is
+        // dragged, so it is read as a separator with what it does in its description.
         explicit TGripAccessible(QWidget *w)
-            : QAccessibleWidget(w, QAccessible::Grip)
+            : QAccessibleWidget(w, QAccessible::Separator)
         {
+        }
+
+        QString text(QAccessible::Text t) const override
+        {
+            if (t == QAccessible::Description)
+                return QStringLiteral("Grip of the bar: drag it to another edge");
+            return QAccessibleWidget::text(t);
         }
     };
 

@@ -78,7 +78,9 @@ public:
     }
     QAccessible::Role role() const override
     {
-        return Folded() ? QAccessible::PageTab : QAccessible::Grip;
+        // A role the accessibility bus knows: it maps a grip to "unknown". The handle folds
+        // its panel when pressed, as a button does.
+        return Folded() ? QAccessible::PageTab : QAccessible::Button;
     }
     QAccessible::State state() const override
     {

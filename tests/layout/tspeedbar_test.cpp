@@ -167,7 +167,7 @@ TEST_F(SpeedBar, GripIsShownOnlyOutsideTheMainWindowAreas)
     EXPECT_TRUE(sb1->Grip()->isVisible());
     QAccessibleInterface *ai = QAccessible::queryAccessibleInterface(sb1->Grip());
     ASSERT_TRUE(ai);
-    EXPECT_EQ(ai->role(), QAccessible::Grip);
+    EXPECT_EQ(ai->role(), QAccessible::Separator);
     EXPECT_EQ(ai->text(QAccessible::Name), QStringLiteral("Move Main bar"));
     s.dock->DropBar(1, TBarEdge::Left);
     EXPECT_FALSE(sb1->Grip()->isVisible()) << "the tool bar handle drags it there";

@@ -427,7 +427,7 @@ TEST_F(PanelStrip, AccessibleItemsNameAndPressTheHandlesAndTabs)
     auto found = items();
     ASSERT_EQ(found.size(), 3u);
     QAccessibleInterface *tools = found.at("Tools");
-    EXPECT_EQ(tools->role(), QAccessible::Grip);
+    EXPECT_EQ(tools->role(), QAccessible::Button);
     EXPECT_EQ(tools->rect(), QRect(strip->mapToGlobal(QPoint(0, 30)), QSize(10, 24)));
     EXPECT_EQ(iface->indexOfChild(tools), iface->childCount() - 2);
     ASSERT_TRUE(tools->actionInterface());

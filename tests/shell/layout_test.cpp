@@ -9,6 +9,7 @@
 #include "shell/panels/tmpanel.h"
 #include "shell/panels/tpanelmanager.h"
 
+#include <QAccessible>
 #include <QStatusBar>
 
 using namespace keldo;
@@ -61,6 +62,47 @@ TEST_F(Layout, FloatingPageStaysAboveTheMainWindowButUnderItsModalBoxes)
     EXPECT_EQ(floating->parentWidget(), win.get()); // kept above the main window by the WM
     // Above everything it would hide the program's own message boxes.
     EXPECT_FALSE(floating->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(Layout, HandlesAndGripsHaveRolesTheAccessibilityBusKnows)
+{
+    // The bus maps a grip, and a widget without a role of its own, to "unknown".
+    auto known = [](QAccessibleInterface *a) {
+        return a && a->role() != QAccessible::Grip && a->role() != QAccessible::NoRole
+            && a->role() != QAccessible::Client;
+    };
+    QAccessibleInterface *strip = QAccessible::queryAccessibleInterface(win->PanelStrip());
+    ASSERT_NE(strip, nullptr);
+    int handles = 0;
+    for (int i = 0; i < strip->childCount(); ++i) {
+        QAccessibleInterface *c = strip->child(i);
+        if (!c || c->object())
+            continue; // the pages themselves are widgets; handles and tabs are not
+        ++handles;
+        EXPECT_TRUE(known(c)) << c->text(QAccessible::Name).toStdString() << " " << c->role();
+    }
+    EXPECT_EQ(handles, 3);
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        QAccessibleInterface *grip = QAccessible::queryAccessibleInterface(win->Bar(n)->Grip());
+        EXPECT_TRUE(known(grip)) << (grip ? int(grip->role()) : -1);
+    }
+}
+
+TEST_F(Layout, CloseTreeIsDisabledWhileTheTreeIsInTheTray)
+{
+    QAction *closeTree = win->MenuAction("CloseTree2");
+    if (!win->Tray()->TreeInTray())
+        win->TreeinTray1Click();
+    ASSERT_TRUE(win->Tray()->TreeInTray());
+    EXPECT_FALSE(closeTree->isEnabled());
+    WriteFile(homePath + "a.asm", "nop\n");
+    win->OpenEditWindow(homePath + "a.asm"); // the command groups come on
+    EXPECT_FALSE(closeTree->isEnabled());
+    win->TreeinTray1Click(); // the tree at the side: Close Tree works
+    EXPECT_TRUE(closeTree->isEnabled());
+    win->OpenEditWindow(homePath + "a.asm");
+    EXPECT_TRUE(closeTree->isEnabled());
 }
 
 TEST_F(Layout, SavePanelsAndTreeInTrayWriteTheConfiguration)
