@@ -1,6 +1,8 @@
 // The status bar's panels and the command groups.
 #include "shellfixture.h"
 
+#include "shell/layout/ttray.h"
+
 #include "editing/ui/tedfinddlg.h"
 #include <QAction>
 #include <QComboBox>
@@ -66,7 +68,10 @@ TEST_F(Status, LastWindowClosedLeavesOnlyTheAlwaysAvailableCommands)
                 || a->objectName() == "Delete1" || a->objectName() == "Undo1"
                 || a->objectName() == "Redo1" || a->objectName() == "Paste1"
                 || a->objectName() == "Wizard1" || a->objectName() == "AddOn1"
-                || a->objectName() == "AddOn2" || a->objectName() == "ExtractMacros1")
+                || a->objectName() == "AddOn2"
+                || a->objectName() == "ExtractMacros1"
+                // the tree is in the tray: there is no tree at the side to close
+                || (a->objectName() == "CloseTree2" && win->Tray()->TreeInTray()))
                 << a->objectName().toStdString();
     win->Close1Click();
     QApplication::processEvents();
