@@ -247,7 +247,11 @@ void TMainWindow::TIClick()
         m_df->SetRow(12, QStringLiteral("SelLength"), QString::number(sm->SelLength()));
         m_df->SetRow(13, QStringLiteral("SelText"), sm->SelText());
     }
-    m_df->SetRow(14, QStringLiteral("HelpFile"), g.exepath + QStringLiteral("keldo.hlp"));
+    // The program's help is its HTML manual here.
+    const QString manual = ManualDir();
+    m_df->SetRow(14, QStringLiteral("HelpFile"),
+        manual.isEmpty() ? g.exepath + QStringLiteral("keldo.hlp")
+                         : manual + QStringLiteral("/index.html"));
     m_df->SetRow(15, QStringLiteral("HelpContext"), QStringLiteral("0"));
     m_df->show();
     m_df->raise();
