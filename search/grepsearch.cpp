@@ -18,7 +18,8 @@ namespace keldo
 
 QString GrepHitFileName(const QString &projtpath)
 {
-    return (projtpath + QStringLiteral("$grep.$$$")).left(89);
+    // Not cut to a fixed length: a cut directory would name another place.
+    return projtpath + QStringLiteral("$grep.$$$");
 }
 
 bool IsGrepWordDelimiter(char32_t c)

@@ -14,7 +14,7 @@
 namespace keldo
 {
 
-// The hit file's name in the project directory (the joined name is cut to 89 characters).
+// The hit file's name in the project directory.
 QString GrepHitFileName(const QString &projtpath);
 
 // At most this many hit messages are listed (reading stops once more than 1000 came in).

@@ -292,10 +292,11 @@ TEST_F(GrepFiles, NoHitWritesNoHitFileAndStopWritesNothing)
     EXPECT_FALSE(QFile::exists(rq.hitFile));
 }
 
-TEST_F(GrepFiles, HitFileNameIsCut)
+TEST_F(GrepFiles, HitFileNameKeepsALongDirectoryWhole)
 {
     EXPECT_EQ(GrepHitFileName("/p/"), "/p/$grep.$$$");
-    EXPECT_EQ(GrepHitFileName(QString(100, u'a')).size(), 89);
+    const QString deep = "/" + QString(120, u'd') + "/";
+    EXPECT_EQ(GrepHitFileName(deep), deep + "$grep.$$$");
 }
 
 } // namespace
