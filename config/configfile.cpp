@@ -105,20 +105,6 @@ namespace
         return t;
     }
 
-    // The reader drops blanks around a value and one pair of enclosing quotes. A value that
-    // would lose something that way ('EXTERNAL' as a tree string, "; " as a delimiter) is
-    // written inside one more pair of double quotes, which the reader then removes.
-    QString Protected(const QString &v)
-    {
-        if (v.isEmpty())
-            return v;
-        const bool quoted
-            = v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
-        if (quoted || v != v.trimmed())
-            return u'"' + v + u'"';
-        return v;
-    }
-
     bool SameTool(const TToolRecord &a, const TToolRecord &b)
     {
         return a.Title == b.Title && a.Program == b.Program && a.WorkDir == b.WorkDir
@@ -128,6 +114,20 @@ namespace
     }
 
 } // namespace
+
+// The reader drops blanks around a value and one pair of enclosing quotes. A value that
+// would lose something that way ('EXTERNAL' as a tree string, "; " as a delimiter) is
+// written inside one more pair of double quotes, which the reader then removes.
+QString ProtectedValue(const QString &v)
+{
+    if (v.isEmpty())
+        return v;
+    const bool quoted
+        = v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front();
+    if (quoted || v != v.trimmed())
+        return u'"' + v + u'"';
+    return v;
+}
 
 QString TConfig::SyntaxMask(int k) const
 {
@@ -314,15 +314,22 @@ QString ToolNameProblem(const TToolTable &tools, int index)
 
 TResult WriteConfigFile(const TConfig &c, const QString &fullName)
 {
+    TProfileFile f(ResolvePathOrSelf(fullName));
+    if (TResult r = WriteConfigInto(c, f); !r)
+        return r;
+    return f.Save();
+}
+
+TResult WriteConfigInto(const TConfig &c, TProfileFile &f)
+{
     for (int i = 0; i < c.Tools.size(); ++i) {
         const QString problem = ToolNameProblem(c.Tools, i);
         if (!problem.isEmpty())
             return TResult::Error(problem);
     }
 
-    TProfileFile f(ResolvePathOrSelf(fullName));
     auto text = [&](const QString &s, const QString &k, const QString &v) {
-        f.WriteString(s, k, Protected(v));
+        f.WriteString(s, k, ProtectedValue(v));
     };
 
     text(kGeneral, QStringLiteral("Name"), c.Name);
@@ -389,7 +396,7 @@ TResult WriteConfigFile(const TConfig &c, const QString &fullName)
         text(kQuickView, QuickViewKey(n, "hot"), e.hot);
         text(kQuickView, QuickViewKey(n, "btn"), e.btn);
     }
-    return f.Save();
+    return {};
 }
 
 QString ConfigStem(const QString &configFile)

@@ -152,6 +152,12 @@ TConfigResult ReadConfigFile(const QString &fullName);
 // quick-view entry without a name is written with an empty parameter.
 // Tool names are checked first (ToolNameProblem); a bad one writes nothing.
 TResult WriteConfigFile(const TConfig &config, const QString &fullName);
+// The same into a profile file held in memory, without saving it.
+TResult WriteConfigInto(const TConfig &config, TProfileFile &file);
+
+// A value as it is written so that the reader gives it back unchanged: inside one more pair
+// of double quotes when it has blanks at an end or is itself enclosed in quotes.
+QString ProtectedValue(const QString &value);
 
 // Why the tool at index can not be saved under its name, or empty when it can: empty,
 // a "]" or line break (it would break the section header), a name of the configuration's own

@@ -301,6 +301,12 @@ bool TSyntaxMemoParser::StylesFromText(const QString &rawText)
     return true;
 }
 
+void TSyntaxMemoParser::SetStyles(const TParserStyles &styles)
+{
+    m_styles = styles;
+    emit StylesChanged();
+}
+
 TSyntaxLexer *TSyntaxMemoParser::CreateLexer(QObject *parent)
 {
     return new TSyntaxLexer(this, parent);

@@ -90,6 +90,8 @@ public:
     QString StylesToText() const;
     // Takes a styles text; false (and nothing changed) when it is not of that form.
     bool StylesFromText(const QString &text);
+    // Takes style settings as they are (the editor properties dialog edits a copy).
+    void SetStyles(const TParserStyles &styles);
 
     std::shared_ptr<const THlScript> Script() const { return m_script; }
     const TParserStyles &Styles() const { return m_styles; }
