@@ -16,7 +16,10 @@ namespace keldo
 namespace
 {
 
-    bool HasLineBreak(const QString &s) { return s.contains(u'\n') || s.contains(u'\r'); }
+    bool HasLineBreak(const QString &s)
+    {
+        return s.contains(u'\n') || s.contains(u'\r');
+    }
 
 } // namespace
 
@@ -218,7 +221,7 @@ TResult WriteDialogConfig(
         for (const QString &section : base.ReadSections())
             if (!section.isEmpty())
                 for (const auto &[key, value] : base.ReadSectionValues(section))
-                file.WriteString(section, key, ProtectedValue(value));
+                    file.WriteString(section, key, ProtectedValue(value));
     }
     if (TResult w = WriteConfigInto(save.config, file); !w)
         return w;

@@ -55,8 +55,8 @@ int ShiftIndexOf(const QString &hotShift); // HotShift - 1, 2 ("none") when not 
 // cut at its first "." and the tag's extension added. Empty for an unknown tag.
 QString SideFileExtension(int tag);
 QString SideFileName(int tag, const QString &name); // "MYASM" -> "MYASM.prl"
-QString SideFilePath(int tag, const QString &name, const QString &configpath,
-    const QString &pluginpath);
+QString SideFilePath(
+    int tag, const QString &name, const QString &configpath, const QString &pluginpath);
 
 // Edit CME / Edit MSF: the chosen file with its name cut at its first "." and the
 // extension put on (prog.old.cme -> prog.CME). Only the file name part is cut, so a
@@ -97,7 +97,7 @@ QString ConfigDialogProblem(const TConfig &config);
 // existing file stay; a new file that is written from a base starts as a copy of the
 // base, so that keys the dialog does not show come along), then the templates file.
 // Nothing is written when a check fails; a failed write leaves the old file whole.
-TResult WriteDialogConfig(const TConfigDialogSave &save, const QString &fullName,
-    const QString &baseFullName = {});
+TResult WriteDialogConfig(
+    const TConfigDialogSave &save, const QString &fullName, const QString &baseFullName = {});
 
 } // namespace keldo

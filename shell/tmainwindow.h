@@ -56,6 +56,7 @@ struct TWindowSnapshot;
 struct TMacroContext;
 struct TToolDirectives;
 struct TToolCommandOutcome;
+struct TToolRecord;
 class TToolRun;
 struct TActionDef;
 struct TButtonDef;
@@ -322,6 +323,21 @@ public:
     TGrepFrm *GrepFrm() const { return m_grepFrm; }
 
     // ---- Configuration commands and dialogs (tmainwindow_setup.cpp) ----
+    // Options > Main Setup. ToolSetup1Click takes the command's tag: 10 New Config,
+    // 11 Edit Current, 12 Edit Config, 14 New, Based on.
+    void Change1Click();
+    void ToolSetup1Click(int tag);
+    void NewConfig1Click() { ToolSetup1Click(10); }
+    void EditCurrent1Click() { ToolSetup1Click(11); }
+    void EditConfig1Click() { ToolSetup1Click(12); }
+    void NewBasedOn1Click() { ToolSetup1Click(14); }
+    // The help buttons of the setup dialogs (help topic by context number).
+    void SetupHelp(int context);
+    // Test and Test Filter of the tool dialog: one run of the tool as the dialog holds it.
+    void RunToolTest(const TToolRecord &tool, bool withFilter);
+    bool AutoSaveRunning() const { return m_asave.isActive(); }
+    // The reasons of the last LoadConfig's script errors (kept in the message panel).
+    const QStringList &ScriptErrors() const { return m_scriptErrors; }
 
     // ---- Help, fly help and plug-ins (tmainwindow_help.cpp) ----
     void Context1Click(); // keyword help in help file 1
@@ -501,6 +517,9 @@ private:
     QAction *m_grepStop = nullptr; // Esc while a search runs
 
     // Configuration commands and dialogs.
+    void OpenConfigDialog(const QString &name, const QString &target);
+    void AfterConfigChange();
+    QStringList m_scriptErrors; // LoadConfig: what did not compile, with line and reason
 
     // Help, fly help and plug-ins.
     void WireHelp();

@@ -138,6 +138,7 @@ void TMainWindow::LoadConfig()
     if (m_project.configfile.isEmpty())
         SetCut(m_project.configfile, QString::fromLatin1(kDefaultConfigFile));
     const TConfigResult loaded = ReadConfigFile(G().configpath + m_project.configfile);
+    m_scriptErrors.clear();
     for (const TLoadStep &step : LoadConfigSteps(loaded)) {
         if (!step.status.isEmpty())
             ShowStatus(step.status);
@@ -148,9 +149,13 @@ void TMainWindow::LoadConfig()
         ApplyLoadStep(step, loaded);
     }
     DistributeCommandKeys();
-    // After "Config loaded..": the clash is what the user has to read.
+    // After "Config loaded..": a script that did not compile and a key clash are what the
+    // user has to read, so they take the message panel.
+    QStringList notes = m_scriptErrors;
     if (!m_keyClashes.isEmpty())
-        ShowStatus(KeyClashText());
+        notes << KeyClashText();
+    if (!notes.isEmpty())
+        ShowStatus(notes.join(QStringLiteral(" | ")));
 }
 
 void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &loaded)
@@ -219,9 +224,11 @@ void TMainWindow::ApplyLoadStep(const TLoadStep &step, const TConfigResult &load
         p->SetScriptFile(built.scriptFile);
         const TParserCompileResult r = p->Compile();
         if (!r.ok) {
+            const QString why
+                = QStringLiteral("%1 (line %2: %3)").arg(step.errorText).arg(r.line).arg(r.reason);
+            m_scriptErrors << why;
+            ShowStatus(why);
             ShowError(step.errorText, this);
-            ShowStatus(
-                QStringLiteral("%1 (line %2: %3)").arg(step.errorText).arg(r.line).arg(r.reason));
             break;
         }
         if (!step.styles.isEmpty())

@@ -184,7 +184,8 @@ void TMainWindow::FP1RestorePlacement()
     m_lastExt = ini.ReadString(QStringLiteral("Work"), QStringLiteral("Last Ext")).left(kNameCap);
     m_lastWorkExists
         = !m_lastFile.isEmpty() && FileExistsCI(m_lastProject + m_lastFile + m_lastExt);
-    ShowStatus(QString());
+    // A syntax that did not compile stays in sight with its line and reason.
+    ShowStatus(ScriptErrors().join(QStringLiteral(" | ")));
     m_items.value(QStringLiteral("ShowTips1"))->setChecked(m_showTips);
     // Started here too: without a window manager the window may never become active.
     if (!m_autostart.isActive())

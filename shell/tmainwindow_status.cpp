@@ -149,6 +149,9 @@ void TMainWindow::UpdateStatusBar(QObject *sender, bool caretMoved)
         DisableDocumentCommands();
         for (int i : { 1, 2, 3, 5, 6 })
             m_panels[i]->clear();
+        // A syntax that did not compile stays in sight until a configuration compiles.
+        if (!m_scriptErrors.isEmpty())
+            m_panels[6]->setText(m_scriptErrors.join(QStringLiteral(" | ")));
     }
     for (const TActionDef &d : MainActions()) {
         const std::optional<bool> on = rule(d.rule);

@@ -27,8 +27,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace keldo
 {
@@ -94,6 +94,7 @@ TEdCong::TEdCong(TEdCongHooks hooks, QWidget *parent)
     Pages = new QTabWidget(this);
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->setAccessibleName(QStringLiteral("Configuration"));
+    Pages->setUsesScrollButtons(false); // all six page tabs in sight
     Pages->addTab(BuildEditorSetup(), QStringLiteral("&Editor Setup"));
     Pages->addTab(BuildTextProcessing(), QStringLiteral("Te&xt Processing"));
     Pages->addTab(BuildExternalTools(), QStringLiteral("External &Tools"));
@@ -120,8 +121,8 @@ TEdCong::TEdCong(TEdCongHooks hooks, QWidget *parent)
     // F1 opens the help of the page shown.
     auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(f1, &QShortcut::activated, this, [this] {
-        static const int contexts[] = { kHelpEditorSetup, kHelpTextProcessing,
-            kHelpExternalTools, kHelpFileNames, kHelpHelpAddOn, kHelpConfigDialog };
+        static const int contexts[] = { kHelpEditorSetup, kHelpTextProcessing, kHelpExternalTools,
+            kHelpFileNames, kHelpHelpAddOn, kHelpConfigDialog };
         const int page = Pages->currentIndex();
         if (m_hooks.help)
             m_hooks.help(page >= 0 && page < 6 ? contexts[page] : kHelpConfigDialog);
@@ -296,11 +297,11 @@ QWidget *TEdCong::BuildTextProcessing()
         connect(*edit, &QPushButton::clicked, this, [this, editTag] { Button5Click(editTag); });
         return std::pair { box, f };
     };
-    auto [macBox, mac] = sideFile(QStringLiteral("Extract Macroses"), "ExtMac",
-        "Extract Macroses", "Extract Config (*.emc)|*.emc", m_hooks.configpath, 4, &Button8);
+    auto [macBox, mac] = sideFile(QStringLiteral("Extract Macroses"), "ExtMac", "Extract Macroses",
+        "Extract Config (*.emc)|*.emc", m_hooks.configpath, 4, &Button8);
     ExtMac = mac;
-    auto [plBox, pl] = sideFile(QStringLiteral("Plug-In Files List"), "PlInFiles",
-        "Plug-In List", "Plug_in List (*.PLD)|*.pld", m_hooks.pluginpath, 5, &Button9);
+    auto [plBox, pl] = sideFile(QStringLiteral("Plug-In Files List"), "PlInFiles", "Plug-In List",
+        "Plug_in List (*.PLD)|*.pld", m_hooks.pluginpath, 5, &Button9);
     PlInFiles = pl;
     auto *sideRow = new QHBoxLayout;
     sideRow->addWidget(macBox);
@@ -421,7 +422,8 @@ QWidget *TEdCong::BuildFileNames()
     f->addWidget(Caption(QStringLiteral("Default E&xtention :"), DE, page), 0, 0);
     f->addWidget(DE, 0, 1, Qt::AlignLeft);
     FN40 = Edit(QStringLiteral("FN40"), 0, page);
-    f->addWidget(Caption(QStringLiteral("File EXT, opened by &WIN Assosiations."), FN40, page), 1, 0);
+    f->addWidget(
+        Caption(QStringLiteral("File EXT, opened by &WIN Assosiations."), FN40, page), 1, 0);
     f->addWidget(FN40, 1, 1);
     f->setColumnStretch(1, 1);
     v->addLayout(f);
@@ -434,8 +436,8 @@ QWidget *TEdCong::BuildHelpAddOn()
 {
     auto *page = new QWidget;
     auto *g = new QGridLayout(page);
-    const char *const labels[5] = { "Ctrl + F&1", "S&hift+ F1", " A&lt + F1", "On &Fly",
-        "reserved" };
+    const char *const labels[5]
+        = { "Ctrl + F&1", "S&hift+ F1", " A&lt + F1", "On &Fly", "reserved" };
     for (int i = 0; i < 5; ++i) {
         auto *f = new TFileNameEdit(TFileNameEdit::File, page);
         f->setObjectName(QStringLiteral("THelp%1").arg(i + 1));
@@ -634,8 +636,7 @@ TResult TEdCong::WriteConfig(const QString &name)
     save.templates = m_templates;
     save.templatesKnown = m_templatesKnown;
     // Saved under another name than the one read (New, Based on): a copy of the read one.
-    const QString base
-        = SameFileName(name, m_loaded) ? QString() : m_hooks.configpath + m_loaded;
+    const QString base = SameFileName(name, m_loaded) ? QString() : m_hooks.configpath + m_loaded;
     return WriteDialogConfig(save, m_hooks.configpath + name, base);
 }
 
@@ -653,9 +654,9 @@ void TEdCong::RecompileSyntax()
     else if (m_syntax == 3)
         language += QStringLiteral(" 3rd Add.");
     const TSyntaxFiles &n = m_names[m_syntax - 1];
-    const TSyntaxBuildResult built = BuildSyntaxScript(m_hooks.configpath,
-        { n.prolog, n.lang, n.epilog }, language, m_syntax == 1,
-        MacroFileName(m_hooks.configpath, m_loaded));
+    const TSyntaxBuildResult built
+        = BuildSyntaxScript(m_hooks.configpath, { n.prolog, n.lang, n.epilog }, language,
+            m_syntax == 1, MacroFileName(m_hooks.configpath, m_loaded));
     if (!built.ok) {
         ShowError(built.error, this);
         return;
@@ -760,13 +761,13 @@ void TEdCong::Button5Click(int tag)
         return;
     QString name = field->Text();
     if (name.isEmpty()) {
-        if (!InputQuery(QStringLiteral("New File"), QStringLiteral(" Enter New File Name"), name,
-                this)
+        if (!InputQuery(
+                QStringLiteral("New File"), QStringLiteral(" Enter New File Name"), name, this)
             || name.isEmpty())
             return;
     }
-    const QString file = ResolvePathOrSelf(
-        SideFilePath(tag, name, m_hooks.configpath, m_hooks.pluginpath));
+    const QString file
+        = ResolvePathOrSelf(SideFilePath(tag, name, m_hooks.configpath, m_hooks.pluginpath));
     if (!ValidateFileName(file).isEmpty()) {
         MessageDlg(QStringLiteral("Error in Filename"), TMsgType::Error, mbCancel, this);
         return;
@@ -908,8 +909,8 @@ void TEdCong::QVN1Change()
         for (QLineEdit *e : { QVP[n], QVH[n] }) {
             e->setEnabled(on);
             QPalette pal = e->palette();
-            pal.setColor(QPalette::Base,
-                on ? palette().color(QPalette::Base) : QColor(0xC0, 0xC0, 0xC0));
+            pal.setColor(
+                QPalette::Base, on ? palette().color(QPalette::Base) : QColor(0xC0, 0xC0, 0xC0));
             e->setPalette(pal);
         }
         sp[n]->setEnabled(on);

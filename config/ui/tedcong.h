@@ -111,8 +111,8 @@ public:
     QPushButton *EditToolsBtn = nullptr;
     QPushButton *DelToolsBtn = nullptr;
     // File Names
-    QLineEdit *FN11 = nullptr, *FN12 = nullptr, *FN21 = nullptr, *FN22 = nullptr,
-              *FN31 = nullptr, *FN32 = nullptr;
+    QLineEdit *FN11 = nullptr, *FN12 = nullptr, *FN21 = nullptr, *FN22 = nullptr, *FN31 = nullptr,
+              *FN32 = nullptr;
     QLineEdit *DE = nullptr;
     QLineEdit *FN40 = nullptr;
     // Help Add-On

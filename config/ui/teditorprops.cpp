@@ -24,9 +24,9 @@ namespace keldo
 namespace
 {
 
-    const char *const kStandardColours[] = { "#000000", "#800000", "#008000", "#808000",
-        "#000080", "#800080", "#008080", "#C0C0C0", "#808080", "#FF0000", "#00FF00", "#FFFF00",
-        "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF" };
+    const char *const kStandardColours[] = { "#000000", "#800000", "#008000", "#808000", "#000080",
+        "#800080", "#008080", "#C0C0C0", "#808080", "#FF0000", "#00FF00", "#FFFF00", "#0000FF",
+        "#FF00FF", "#00FFFF", "#FFFFFF" };
 
     QComboBox *ColourCombo(QWidget *parent)
     {

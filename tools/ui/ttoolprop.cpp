@@ -139,7 +139,8 @@ TToolProp::TToolProp(TToolPropHooks hooks, QWidget *parent)
     BtnCombo->hide();
     ShiftTool = new QComboBox(this);
     ShiftTool->setObjectName(QStringLiteral("ShiftTool"));
-    ShiftTool->addItems({ QStringLiteral("Shift+"), QStringLiteral("Alt+"), QStringLiteral("none") });
+    ShiftTool->addItems(
+        { QStringLiteral("Shift+"), QStringLiteral("Alt+"), QStringLiteral("none") });
     ShiftTool->setAccessibleName(QStringLiteral("Hot Key modifier"));
     KeyTool = new QComboBox(this);
     KeyTool->setObjectName(QStringLiteral("KeyTool"));
@@ -368,8 +369,8 @@ void TToolProp::Button1Click()
     m_hooks.editText(
         QStringLiteral("[ ") + file + QStringLiteral(" ]  (F2 - Save&Exit, Ecs - Cancel Edit)"),
         lines);
-    if (MessageDlg(QStringLiteral("Save to ") + FileNamePart(file) + u'?',
-            TMsgType::Confirmation, mbYesNo, this)
+    if (MessageDlg(QStringLiteral("Save to ") + FileNamePart(file) + u'?', TMsgType::Confirmation,
+            mbYesNo, this)
         != mbYes)
         return;
     if (const TResult r = WriteSideFileLines(file, lines); !r)
