@@ -2,10 +2,10 @@
 #include "config/ui/tedcong.h"
 
 #include "config/ui/teditorprops.h"
-#include "config/ui/tfilenameedit.h"
 #include "editing/syntaxscript.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/tfilenameedit.h"
 #include "project/projectfile.h"
 
 #include <QButtonGroup>

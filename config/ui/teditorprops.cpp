@@ -1,7 +1,7 @@
 // The editor properties dialog: options, token-class looks with a sample, templates.
 #include "config/ui/teditorprops.h"
 
-#include "config/ui/tfilenameedit.h"
+#include "platform/ui/tfilenameedit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

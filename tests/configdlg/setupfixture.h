@@ -5,7 +5,7 @@
 #include "shellfixture.h"
 
 #include "config/ui/tedcong.h"
-#include "config/ui/tfilenameedit.h"
+#include "platform/ui/tfilenameedit.h"
 #include "tools/ui/ttoolprop.h"
 
 #include <QLineEdit>

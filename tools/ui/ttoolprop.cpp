@@ -2,9 +2,9 @@
 #include "tools/ui/ttoolprop.h"
 
 #include "config/configdialogmodel.h"
-#include "config/ui/tfilenameedit.h"
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/tfilenameedit.h"
 #include "project/projectfile.h"
 
 #include <QComboBox>

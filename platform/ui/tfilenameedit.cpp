@@ -1,5 +1,5 @@
 // The file-name and directory fields of the setup dialogs.
-#include "config/ui/tfilenameedit.h"
+#include "platform/ui/tfilenameedit.h"
 
 #include "platform/paths.h"
 #include "platform/ui/dialogs.h"
