@@ -231,8 +231,12 @@ void TMainWindow::AutostartTimer()
         UpdateStatusBar(w->SM());
     else
         UpdateStatusBar(this);
+    // The start's own texts have covered what loading had to say.
+    QStringList notes = ScriptErrors();
     if (!KeyClashText().isEmpty())
-        ShowStatus(KeyClashText()); // the start's own texts have covered it
+        notes << KeyClashText();
+    if (!notes.isEmpty())
+        ShowStatus(notes.join(QStringLiteral(" | ")));
 }
 
 void TMainWindow::ShowTips1Click()

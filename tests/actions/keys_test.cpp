@@ -134,6 +134,7 @@ TEST_F(Keys, EachCommandKeyInADocumentRunsItsCommandAndNothingElse)
         { "Alt+F9", "Burn|tool 1", none, nullptr, false },
         { "Ctrl+Shift+F9", "Help on Make|help 0", none, nullptr, false },
         { "Ctrl+D", "Map|view 1", none, nullptr, false },
+        { "Ctrl+Alt+C", "EditCurrent1", none, nullptr, false },
     };
     QStringList sent;
     for (const auto &c : cases) {
