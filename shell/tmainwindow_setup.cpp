@@ -13,9 +13,11 @@
 #include "shell/tcfile.h"
 #include "tools/toolrun.h"
 #include "tools/ui/tfiltertst.h"
+#include "tools/ui/toutputview.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 
 namespace keldo
 {
@@ -184,22 +186,36 @@ void TMainWindow::SetupHelp(int context)
 
 void TMainWindow::RunToolTest(const TToolRecord &tool, bool withFilter)
 {
-    TToolDirectives locked;
-    TToolRun run(ToolRunHooks(locked));
-    m_runningTools << &run;
-    m_stopTool->setEnabled(true);
+    // One run at a time, as for the tools of the menu. The run goes on while the tool
+    // dialog stays open; its output goes to the output panel.
+    if (RefuseWhileToolRuns())
+        return;
     TMacroContext ctx = MacroContext();
     ctx.editedFile.clear();
-    const TToolRunResult r = run.RunTool(ctx, tool.Prefix, tool.Program, tool.WorkDir, tool.Params,
-        withFilter ? tool.FilterPrefix : QString(), withFilter ? tool.Filter : QString(),
-        withFilter ? tool.FilterParam : QString());
-    m_runningTools.removeOne(&run);
-    m_stopTool->setEnabled(!m_runningTools.isEmpty());
-    LockForTool(locked, false);
-    if (r.error && !r.errorText.isEmpty())
-        ShowError(r.errorText, this);
-    else if (r.ok)
-        ShowStatus(tool.Title + QStringLiteral(": test run ended"));
+    m_toolRun->SetCodePage(m_codePage);
+    m_toolRun->SetOutputFile(QString());
+    connect(
+        m_toolRun, &TToolRun::RunFinished, this,
+        [this, title = tool.Title](const TToolRunResult &r) {
+            m_stopTool->setEnabled(false);
+            m_outputView->End(r.ok ? QStringLiteral("test ended") : QStringLiteral("test failed"));
+            if (r.stopped)
+                ShowStatus(QStringLiteral("Tool stopped"));
+            else if (r.error && !r.errorText.isEmpty())
+                ShowError(r.errorText, QApplication::activeModalWidget());
+            else if (r.ok)
+                ShowStatus(title + QStringLiteral(": test run ended"));
+        },
+        Qt::SingleShotConnection);
+    if (!m_toolRun->StartTool(ctx, tool.Prefix, tool.Program, tool.WorkDir, tool.Params,
+            withFilter ? tool.FilterPrefix : QString(), withFilter ? tool.Filter : QString(),
+            withFilter ? tool.FilterParam : QString())) {
+        disconnect(m_toolRun, &TToolRun::RunFinished, this, nullptr);
+        return;
+    }
+    m_stopTool->setEnabled(true);
+    m_outputView->Begin(tool.Title);
+    m_outputDock->show();
 }
 
 } // namespace keldo

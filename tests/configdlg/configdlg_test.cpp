@@ -6,6 +6,7 @@
 #include "config/ui/teditorprops.h"
 #include "editing/ui/tsyntaxlexer.h"
 #include "editing/ui/tsyntaxmemoparser.h"
+#include "platform/paths.h"
 #include "shell/tcfile.h"
 
 #include <QCheckBox>
@@ -60,7 +61,7 @@ TEST_F(MainSetup, NewConfigWithDefaultsThenOkCreatesTheFile)
     });
     Item("ToolSetup1")->trigger();
     EXPECT_TRUE(dialogs.Texts().contains("The configuration needs a name"));
-    ASSERT_TRUE(QFile::exists(Cfg("chain.cfg")));
+    ASSERT_TRUE(QFile::exists(Cfg("chain.cfg"))) << dialogs.Texts().join("|").toStdString();
     EXPECT_FALSE(QFile::exists(homePath + "elsewhere/chain.cfg"));
     const TProfileFile f(Cfg("chain.cfg"));
     EXPECT_EQ(f.ReadString("General", "Name"), "MY CHAIN");
@@ -97,7 +98,7 @@ TEST_F(MainSetup, NewBasedOnLeavesTheBaseUnchangedAndCopiesIt)
     EXPECT_EQ(copy.ReadString("ToolsList", "2"), "Build");
     EXPECT_EQ(copy.ReadString("Build", "Filter"), "as31.msf");
     EXPECT_EQ(copy.ReadString("Syntax", "prolog"), "asm51.prl");
-    EXPECT_TRUE(QFile::exists(homePath + "configs/as31copy.tpl")); // the base's templates
+    EXPECT_TRUE(QFile::exists(Cfg("as31copy.tpl"))); // the base's templates
     EXPECT_EQ(win->ProjState().configfile, "as31copy.cfg");
 }
 
@@ -244,7 +245,7 @@ TEST_F(MainSetup, AFileThatCannotBeWrittenKeepsTheDialogOpenAndSaysSo)
 TEST_F(MainSetup, CancelWritesNothingAndTheProjectKeepsItsConfiguration)
 {
     StartQuiet();
-    QDir configs(homePath + "configs");
+    QDir configs(Cfg(QString()));
     const QStringList before = configs.entryList(QDir::Files);
     QByteArray bytes;
     for (const QString &n : before)
@@ -335,8 +336,8 @@ class ShippedRoundTrip : public ::testing::TestWithParam<const char *>
 TEST_P(ShippedRoundTrip, DialogWritesBackEveryKeyUnchanged)
 {
     QTemporaryDir home;
-    const QString configs = home.path() + "/configs/";
     InstallShippedFiles(KELDO_SOURCE_DIR "/data/", home.path() + "/");
+    const QString configs = ResolveExistingPath(home.path() + "/configs") + "/";
     const QString name = QLatin1String(GetParam());
     const TProfileFile original(configs + name);
     ASSERT_TRUE(original.Exists());

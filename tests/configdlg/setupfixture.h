@@ -18,7 +18,14 @@ namespace keldo::test
 class SetupFixture : public ShellFixture
 {
 protected:
-    QString Cfg(const QString &name) const { return homePath + "configs/" + name; }
+    // A file of the configuration directory, whatever the case its name was created in.
+    QString Cfg(const QString &name) const
+    {
+        for (const QString &d : QDir(homePath).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (d.compare("configs", Qt::CaseInsensitive) == 0)
+                return homePath + d + "/" + name;
+        return homePath + "configs/" + name;
+    }
 
     // The next modal window is driven by act; the answer is what the window's own buttons
     // decided (OK only when it was accepted).
