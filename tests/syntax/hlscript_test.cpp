@@ -1,5 +1,7 @@
 // Tests of the script language: shipped syntaxes on real sources, compile errors, tokenizer.
 // tokenizer.
+#include "shippedsyntax.h"
+
 #include "editing/hlscript.h"
 #include "editing/syntaxscript.h"
 
@@ -10,74 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace keldo;
+using namespace keldo::test;
 
 namespace
 {
-
-QString ConfigDir()
-{
-    return QStringLiteral(KELDO_SOURCE_DIR "/data/configs/");
-}
-QString FixtureDir()
-{
-    return QStringLiteral(KELDO_SOURCE_DIR "/tests/syntax/");
-}
-
-// Builds and compiles a shipped syntax as the configuration loader does.
-std::shared_ptr<const THlScript> Shipped(const QString &stem, const QString &macroFile = {})
-{
-    QTemporaryDir dir;
-    const QString config = dir.path() + "/";
-    for (const char *ext : { ".prl", ".wrd", ".epl" })
-        QFile::copy(ConfigDir() + stem + ext, config + stem + ext);
-    const auto r = BuildSyntaxScript(config, { stem + ".prl", stem + ".wrd", stem + ".epl" },
-        stem.toUpper(), !macroFile.isEmpty(), macroFile);
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
-    THlCompileError e;
-    auto s = THlScript::CompileFile(r.scriptFile, &e);
-    EXPECT_TRUE(s) << stem.toStdString() << ": line " << e.line << ": " << e.reason.toStdString();
-    return s;
-}
-
-// The class names of a text's tokens, line by line, carrying the state.
-struct TStyled {
-    QByteArray text;
-    std::vector<uint8_t> classes;
-};
-
-TStyled Style(const THlScript &s, const QByteArray &text)
-{
-    TStyled out { text, std::vector<uint8_t>(size_t(text.size()), 0) };
-    int state = 0;
-    qsizetype start = 0;
-    while (start <= text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        if (end < 0)
-            end = text.size();
-        const uint8_t eol = s.StyleLine(
-            text.constData() + start, int(end - start), state, out.classes.data() + start);
-        if (end < text.size())
-            out.classes[size_t(end)] = eol;
-        start = end + 1;
-    }
-    return out;
-}
-
-// The class of the n-th occurrence (from 0) of token in the text; every byte of it must agree.
-std::string ClassOf(const THlScript &s, const TStyled &st, const QByteArray &token, int n = 0)
-{
-    qsizetype at = -1;
-    for (int i = 0; i <= n; ++i) {
-        at = st.text.indexOf(token, at + 1);
-        if (at < 0)
-            return "<not found>";
-    }
-    const uint8_t c = st.classes[size_t(at)];
-    for (qsizetype i = at; i < at + token.size(); ++i)
-        if (st.classes[size_t(i)] != c)
-            return "<mixed>";
-    return s.Classes()[c].name.toStdString();
-}
 
 // Folders of cases: source.txt is styled with the named shipped syntax and every line of
 // expected.txt, "token | [occurrence from 0 |] class", is checked.
@@ -117,7 +55,8 @@ TEST_P(SyntaxShipped, TokensGetTheirClasses)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SyntaxShipped,
     ::testing::Values(TSourceCase { "asm51", "asm51" }, TSourceCase { "c51", "c51" },
-        TSourceCase { "pic", "pic" }, TSourceCase { "avr", "avr" }, TSourceCase { "std", "std" }),
+        TSourceCase { "pic", "pic" }, TSourceCase { "avr", "avr" }, TSourceCase { "std", "std" },
+        TSourceCase { "sdas8051", "sdas8051" }),
     [](const auto &p) { return std::string(p.param.folder); });
 
 TEST(SyntaxShippedScripts, NameLineGivesTheLanguageName)

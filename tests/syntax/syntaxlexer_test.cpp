@@ -260,7 +260,7 @@ TEST(SyntaxStylesText, HasTheTwentyFourFieldsInOrder)
     EXPECT_TRUE(f[12].second.contains("ct_KEYWORD=#00007F,,b")) << f[12].second.toStdString();
     EXPECT_TRUE(f[12].second.contains("ct_SFR=#8000FF,,")) << f[12].second.toStdString();
     // Fits a configuration value (1023 characters are read back), for every shipped syntax.
-    for (const char *stem : { "std", "asm51", "c51", "pic", "avr" }) {
+    for (const char *stem : { "std", "asm51", "sdas8051", "c51", "pic", "avr" }) {
         ShippedParser other(stem);
         EXPECT_LT(other.parser.StylesToText().size(), 1023) << stem;
         EXPECT_TRUE(other.parser.StylesFromText(other.parser.StylesToText())) << stem;
