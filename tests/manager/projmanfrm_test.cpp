@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -527,6 +528,63 @@ TEST_F(ManagerTest, ArchiveEntriesAreViewedFromTheArchiveAndHostileOnesRefusedBy
     EXPECT_EQ(ReadFile(dir + "/GOOD.C"), "good\n");
     EXPECT_FALSE(QFileInfo::exists(homePath + "proj/evil.c"));
     EXPECT_FALSE(QFileInfo::exists(dir + "/SUB\\BAD.C"));
+}
+
+TEST_F(ManagerTest, SortsByColumnViewsOnARightClickAndARestoredProjectFileIsKeptByOk)
+{
+    const QString backup = homePath + "dirbackup";
+    QDir().mkpath(backup);
+    Manager([&](TProjManFrm *dlg) {
+        // A right click on a file of the tree shows it.
+        QString shown;
+        dialogs.Then([&](const TDialogRequest &r) {
+            if (auto *v = r.dialog ? r.dialog->findChild<QPlainTextEdit *>() : nullptr)
+                shown = v->toPlainText();
+            return TDialogAnswer {};
+        });
+        QTreeWidgetItem *b = Node(dlg->TVP(), "b.c");
+        EXPECT_TRUE(b);
+        if (!b)
+            return mbCancel;
+        ClickNode(dlg->TVP(), b);
+        QTest::mouseClick(
+            dlg->TVP()->viewport(), Qt::RightButton, {}, dlg->TVP()->visualItemRect(b).center());
+        EXPECT_EQ(shown, "/* b.c */\n");
+
+        dialogs.Button(mbYes);
+        ClickTab(dlg->P_Ctrl()->tabBar(), TProjManFrm::BackupPage);
+        // The Name header sorts, a second click turns the order round.
+        QHeaderView *header = dlg->LV()->header();
+        auto firstRow = [&] { return dlg->LV()->topLevelItem(0)->text(0); };
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        EXPECT_EQ(firstRow(), "SUB\\X\\D");
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(0) + 5, header->height() / 2));
+        EXPECT_EQ(firstRow(), "A");
+
+        // Back up the project file, change the project on disk, restore it: OK keeps the
+        // restored project.
+        dialogs.File(backup);
+        Click(dlg->Control("DEBtn"));
+        Click(dlg->Control("ArcAllBtn"));
+        EXPECT_TRUE(WaitIdle(dlg));
+        WriteFile(backup + "/BLINKY.PRO",
+            "[PROJECT]\r\nName=BLINKY\r\nProExt=.ASM\r\nConfigFile=AS31.CFG\r\n"
+            "[PARTS]\r\nMain=\r\nDocuments=\r\nRESTORED=\r\n");
+        Click(dlg->Control("ReCmp"));
+        for (int i = 0; i < dlg->RV()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *row = dlg->RV()->topLevelItem(i);
+            row->setSelected(row->text(1) == "PRO");
+        }
+        Click(dlg->Control("UnArcToBtn"));
+        EXPECT_TRUE(WaitIdle(dlg));
+        ClickTab(dlg->P_Ctrl()->tabBar(), TProjManFrm::FilesPage);
+        Click(dlg->Control("OKBtn"));
+        return mbOK;
+    });
+    EXPECT_EQ(
+        TProfileFile(pro).ReadSection("PARTS"), QStringList({ "Main", "Documents", "RESTORED" }));
 }
 
 TEST_F(ManagerTest, TheFilesPageIsUsableFromTheKeyboard)
