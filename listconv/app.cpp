@@ -68,6 +68,7 @@ namespace
         std::string_view line;
         while (reader.Next(line))
             tables.AddLine(line);
+        tables.Finish();
         std::fclose(f);
         if (readError) {
             reason = Reason(readError);

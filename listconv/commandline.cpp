@@ -38,6 +38,10 @@ const std::vector<std::string_view> &UsageText()
         "filename.err  output filename, ($keldo.err default)",
         "MaxError      [1..99] ( 10 default)",
         "MaxWarnings   [1..99] ( 20 default)",
+        "-RECOVER      (anywhere after filename.lst) IAR listings as the tools write them:",
+        "              a bare Error[..]/Warning[..] takes the file and line of the source",
+        "              line above it; messages and quoted paths wrapped onto the next",
+        "              line are joined. Off by default: the output stays as without it",
     };
     return text;
 }
@@ -70,9 +74,18 @@ bool ParseDecimal(std::string_view text, long long &value)
 }
 
 TCommandLine ParseCommandLine(
-    const std::vector<std::string> &args, const std::function<bool(const std::string &)> &canOpen)
+    const std::vector<std::string> &given, const std::function<bool(const std::string &)> &canOpen)
 {
-    if (!args.empty() && args[0] == "-?") {
+    // -RECOVER may stand anywhere after the listing; the other parameters keep their places.
+    std::vector<std::string> args;
+    bool recover = false;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (i > 0 && given[i] == "-RECOVER")
+            recover = true;
+        else
+            args.push_back(given[i]);
+    }
+    if (!args.empty() && (args[0] == "-?" || args[0] == "--help")) {
         TCommandLine c;
         c.action = TAction::Usage;
         return c;
@@ -82,6 +95,7 @@ TCommandLine ParseCommandLine(
 
     TOptions o;
     o.conversion.fileParam = args[0];
+    o.conversion.recover = recover;
     o.inputFile = args[0];
     if (!canOpen(o.inputFile)) {
         // A listing named with a directory that is not there may lie in the current one.

@@ -201,6 +201,122 @@ void TMessageTables::AddLine(std::string_view line)
     if (line.size() > kMaxLineLength)
         line = line.substr(0, kMaxLineLength);
     m_lineCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_lineCounter) + 1u);
+    if (m_conversion.recover && m_conversion.family == TToolFamily::Iar
+        && m_conversion.kind != TInputKind::Link) {
+        Recover(line);
+        return;
+    }
+    Convert(line);
+}
+
+namespace
+{
+
+    std::string_view TrimLeft(std::string_view s)
+    {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+            s.remove_prefix(1);
+        return s;
+    }
+
+    std::string_view Trim(std::string_view s)
+    {
+        s = TrimLeft(s);
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+            s.remove_suffix(1);
+        return s;
+    }
+
+    // "      8            P1 = x;" and "     11   000000  ...": blanks, a number, a blank.
+    bool SourceLine(std::string_view s, std::string_view *number)
+    {
+        const std::string_view t = TrimLeft(s);
+        std::size_t n = 0;
+        while (n < t.size() && t[n] >= '0' && t[n] <= '9')
+            ++n;
+        if (n == 0 || t.size() == s.size() || n >= t.size() || (t[n] != ' ' && t[n] != '\t'))
+            return false;
+        *number = t.substr(0, n);
+        return true;
+    }
+
+    bool BareDiagnostic(std::string_view t)
+    {
+        return t.starts_with("Error[") || t.starts_with("Warning[")
+            || t.starts_with("Fatal error[");
+    }
+
+    // The text after the listing's column prefix, as IarListing reads it.
+    std::string_view WithoutPrefix(std::string_view r)
+    {
+        if (r.size() > 28 && r[0] != '"' && r[27] == '"')
+            r.remove_prefix(27);
+        return r;
+    }
+
+} // namespace
+
+void TMessageTables::Recover(std::string_view line)
+{
+    if (!m_held.empty()) {
+        if (m_heldOpenPath) {
+            // The quoted path went on in this line. The tools wrap at a blank; only after a
+            // directory separator does the break stand for nothing.
+            if (!m_held.ends_with('\\') && !m_held.ends_with('/'))
+                m_held.push_back(' ');
+            m_held += TrimLeft(line);
+            m_heldOpenPath = m_held.find('"', 1) == std::string::npos;
+            return;
+        }
+        const std::string_view t = Trim(line);
+        std::string_view number;
+        const bool continues = !t.empty() && line.size() != TrimLeft(line).size()
+            && !SourceLine(line, &number) && t != "^" && t.front() != '#' && !BareDiagnostic(t);
+        if (continues) {
+            m_held.push_back(' ');
+            m_held += t;
+            return;
+        }
+        Convert(m_held);
+        m_held.clear();
+    }
+    const std::string_view t = Trim(line);
+    if (t.starts_with("#") && t.find("Source file") != std::string_view::npos) {
+        std::string_view f
+            = t.substr(t.find('=') == std::string_view::npos ? t.size() : t.find('=') + 1);
+        if (f.ends_with("#"))
+            f.remove_suffix(1);
+        m_sourceFile = std::string(Trim(f));
+    }
+    const std::string_view r = WithoutPrefix(line);
+    if (!r.empty() && r.front() == '"') {
+        m_held = std::string(r);
+        m_heldOpenPath = r.find('"', 1) == std::string_view::npos;
+        return;
+    }
+    if (BareDiagnostic(t) && !m_sourceFile.empty()) {
+        // It belongs to the source line the listing showed above it.
+        m_held = "\"" + m_sourceFile + "\"," + (m_sourceLine.empty() ? "0" : m_sourceLine) + "  "
+            + std::string(t.starts_with("Fatal error[") ? t.substr(6) : t);
+        m_heldOpenPath = false;
+        return;
+    }
+    std::string_view number;
+    if (SourceLine(line, &number))
+        m_sourceLine = std::string(number);
+    Convert(line);
+}
+
+void TMessageTables::Finish()
+{
+    if (m_held.empty())
+        return;
+    Convert(m_held);
+    m_held.clear();
+}
+
+void TMessageTables::Convert(std::string_view line)
+{
     if (static_cast<int>(m_errors.size()) < m_maxError) {
         std::string m = ConvertLine(m_conversion, line, TMessageKind::Error, m_lineCounter);
         if (!m.empty())

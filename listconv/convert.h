@@ -25,6 +25,10 @@ struct TConversion {
     TInputKind kind = TInputKind::C;
     // The input file as written on the command line; map messages name it.
     std::string fileParam;
+    // -RECOVER: IAR listings as the tools really write them (bare diagnostics under their
+    // source line, messages and quoted paths wrapped onto the next line). Off: the lines
+    // are read exactly as without it.
+    bool recover = false;
 };
 
 // Converts one line (already without its line end) into a message of the given kind.
@@ -40,6 +44,8 @@ public:
     TMessageTables(TConversion conversion, long long maxError, long long maxWarnings);
 
     void AddLine(std::string_view line);
+    // The end of the input: a line held back for its continuation is converted.
+    void Finish();
 
     const std::vector<std::string> &Errors() const { return m_errors; }
     const std::vector<std::string> &Warnings() const { return m_warnings; }
@@ -48,7 +54,16 @@ public:
     std::string Contents() const;
 
 private:
+    void Convert(std::string_view line);
+    void Recover(std::string_view line);
+
     TConversion m_conversion;
+    // -RECOVER: a diagnostic held back until the next line shows whether it goes on, and
+    // whether that is a path still open ("...\\dir\\) or the message text.
+    std::string m_held;
+    bool m_heldOpenPath = false;
+    std::string m_sourceFile; // "Source file  =" of the listing's header
+    std::string m_sourceLine; // number of the last source line shown
     int m_maxError;
     int m_maxWarnings;
     // 32-bit like the counter of the listing tools' own line numbers; wraps, never traps.

@@ -114,6 +114,23 @@ TEST(CommandLine, DefaultsAndKeys)
     EXPECT_EQ(Parse({ "a.lst", "-KEIL51", "-C" }).options.conversion.kind, TInputKind::C);
 }
 
+// -RECOVER stands anywhere after the listing and moves no other parameter; without it the
+// conversion is as before.
+TEST(CommandLine, RecoverOption)
+{
+    EXPECT_FALSE(Parse({ "a.lst", "-IAR", "-C" }).options.conversion.recover);
+    const TCommandLine front = Parse({ "a.lst", "-RECOVER", "-IAR", "-C", "o.err", "5" });
+    ASSERT_EQ(front.action, TAction::Convert);
+    EXPECT_TRUE(front.options.conversion.recover);
+    EXPECT_EQ(front.options.outputFile, "o.err");
+    EXPECT_EQ(front.options.maxError, 5);
+    const TCommandLine back = Parse({ "a.lst", "-IAR", "-ASM", "o.err", "5", "6", "-RECOVER" });
+    EXPECT_TRUE(back.options.conversion.recover);
+    EXPECT_EQ(back.options.maxWarnings, 6);
+    // Keys stay exact: a small-letter spelling is a bad parameter as every key is.
+    EXPECT_EQ(Parse({ "a.lst", "-IAR", "-recover" }).action, TAction::Fail);
+}
+
 struct TLimitCase {
     std::vector<std::string> numbers;
     long long maxError;

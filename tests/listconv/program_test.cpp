@@ -115,7 +115,8 @@ TEST_P(ListingCaseTest, WritesTheExpectedErrorFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListingCaseTest,
-    ::testing::Values("keil_c", "keil_asm", "keil_link", "iar_c", "iar_link"));
+    ::testing::Values(
+        "keil_c", "keil_asm", "keil_link", "iar_c", "iar_link", "iar_recover", "iar_recover_off"));
 
 // --- console texts ------------------------------------------------------------------------------
 
@@ -141,8 +142,15 @@ TEST(ListconvProgram, PrintsTheUsageText)
         "              use -LINK for convert Linker map file\n"
         "filename.err  output filename, ($keldo.err default)\n"
         "MaxError      [1..99] ( 10 default)\n"
-        "MaxWarnings   [1..99] ( 20 default)\n");
+        "MaxWarnings   [1..99] ( 20 default)\n"
+        "-RECOVER      (anywhere after filename.lst) IAR listings as the tools write them:\n"
+        "              a bare Error[..]/Warning[..] takes the file and line of the source\n"
+        "              line above it; messages and quoted paths wrapped onto the next\n"
+        "              line are joined. Off by default: the output stays as without it\n");
     EXPECT_TRUE(Entries(work.path()).isEmpty());
+    // --help, as a command-line user tries first, is the same text.
+    const TResult help = RunListconv({ "--help" }, work.path(), TStdin::OpenPipe);
+    EXPECT_EQ(help.out, r.out);
 }
 
 struct TErrorCase {
