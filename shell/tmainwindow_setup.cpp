@@ -178,10 +178,7 @@ void TMainWindow::AfterConfigChange()
 
 void TMainWindow::SetupHelp(int context)
 {
-    // The help viewer comes later; until then the buttons say so.
-    MessageDlg(QStringLiteral("Help is not available in this version yet (topic %1).").arg(context),
-        TMsgType::Information, mbOK,
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : this);
+    ShowHelpContext(context);
 }
 
 void TMainWindow::RunToolTest(const TToolRecord &tool, bool withFilter)

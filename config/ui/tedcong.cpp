@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +24,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
@@ -95,12 +95,26 @@ TEdCong::TEdCong(TEdCongHooks hooks, QWidget *parent)
     Pages->setObjectName(QStringLiteral("Pages"));
     Pages->setAccessibleName(QStringLiteral("Configuration"));
     Pages->setUsesScrollButtons(false); // all six page tabs in sight
-    Pages->addTab(BuildEditorSetup(), QStringLiteral("&Editor Setup"));
-    Pages->addTab(BuildTextProcessing(), QStringLiteral("Te&xt Processing"));
-    Pages->addTab(BuildExternalTools(), QStringLiteral("External &Tools"));
-    Pages->addTab(BuildFileNames(), QStringLiteral("File &Names"));
-    Pages->addTab(BuildHelpAddOn(), QStringLiteral("Help Add-&On"));
-    Pages->addTab(BuildQuickView(), QStringLiteral("&Quick View"));
+    // F1 finds the nearest "helpContext": the page's, or the dialog's on Quick View.
+    setProperty("helpContext", kHelpConfigDialog);
+    struct TPage {
+        QWidget *page;
+        const char *caption;
+        int help;
+    };
+    const TPage pages[] = {
+        { BuildEditorSetup(), "&Editor Setup", kHelpEditorSetup },
+        { BuildTextProcessing(), "Te&xt Processing", kHelpTextProcessing },
+        { BuildExternalTools(), "External &Tools", kHelpExternalTools },
+        { BuildFileNames(), "File &Names", kHelpFileNames },
+        { BuildHelpAddOn(), "Help Add-&On", kHelpHelpAddOn },
+        { BuildQuickView(), "&Quick View", 0 },
+    };
+    for (const TPage &p : pages) {
+        if (p.help)
+            p.page->setProperty("helpContext", p.help);
+        Pages->addTab(p.page, QLatin1String(p.caption));
+    }
 
     OKBtn = Button(QStringLiteral("OKBtn"), QStringLiteral("OK"), this);
     OKBtn->setDefault(true);
@@ -118,16 +132,6 @@ TEdCong::TEdCong(TEdCongHooks hooks, QWidget *parent)
     connect(OKBtn, &QPushButton::clicked, this, &TEdCong::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, &TEdCong::HelpBtnClick);
-    // F1 opens the help of the page shown.
-    auto *f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] {
-        static const int contexts[] = { kHelpEditorSetup, kHelpTextProcessing, kHelpExternalTools,
-            kHelpFileNames, kHelpHelpAddOn, kHelpConfigDialog };
-        const int page = Pages->currentIndex();
-        if (m_hooks.help)
-            m_hooks.help(page >= 0 && page < 6 ? contexts[page] : kHelpConfigDialog);
-    });
-
     Pages->setCurrentIndex(0);
     setFixedSize(sizeHint().expandedTo(QSize(506, 344)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -167,7 +171,7 @@ QWidget *TEdCong::BuildEditorSetup()
     sl->addWidget(ASaveCh);
     sl->addWidget(AA);
     sl->addStretch(1);
-    sl->addWidget(Caption(QStringLiteral("&Period, sec"), ASaveP, saveBox));
+    sl->addWidget(Caption(QStringLiteral("Period, &sec"), ASaveP, saveBox));
     sl->addWidget(ASaveP);
     connect(ASaveCh, &QCheckBox::toggled, this, &TEdCong::ASaveChClick);
 
@@ -227,7 +231,7 @@ QWidget *TEdCong::BuildEditorSetup()
     connect(group, &QButtonGroup::idClicked, this, &TEdCong::S_SW1Click);
     sw->addStretch(1);
     Button10 = Button(QStringLiteral("Button10"), QStringLiteral("Set Default &Colors"), files);
-    Button4 = Button(QStringLiteral("Button4"), QStringLiteral("Editor Proper&ties"), files);
+    Button4 = Button(QStringLiteral("Button4"), QStringLiteral("Editor Propert&ies"), files);
     sw->addWidget(Button10);
     sw->addWidget(Button4);
     g->addLayout(sw, 3, 0, 1, 3);
@@ -269,13 +273,10 @@ QWidget *TEdCong::BuildTextProcessing()
     dl->addWidget(Caption(QStringLiteral("&File Delimetrs :"), DelimStr, tree));
     dl->addWidget(DelimStr);
     dl->addStretch(1);
-    ETree = new QCheckBox(QStringLiteral("E&xpand Tree"), tree);
+    ETree = new QCheckBox(QStringLiteral("Ex&pand Tree"), tree);
     ETree->setObjectName(QStringLiteral("ETree"));
     dl->addWidget(ETree);
     g->addLayout(dl, 3, 0, 1, 3);
-    auto *treeLabel = new QLabel(QStringLiteral("T&ree Strings:"), tree);
-    treeLabel->setBuddy(ExtTree[0]);
-    treeLabel->hide(); // the group's title is the caption; the label gives the mnemonic
     v->addWidget(tree);
 
     auto sideFile = [&](const QString &title, const char *name, const char *dlgTitle,
@@ -352,13 +353,13 @@ QWidget *TEdCong::BuildExternalTools()
     ToolsList->setIconSize(QSize(16, 16));
     ToolsList->setUniformItemSizes(true);
     ToolsList->setSpacing(0);
-    left->addWidget(Caption(QStringLiteral("Too&ls :"), ToolsList, page));
+    left->addWidget(Caption(QStringLiteral("Tool&s :"), ToolsList, page));
     left->addWidget(ToolsList, 1);
     h->addLayout(left, 1);
     auto *right = new QVBoxLayout;
     AddToolsBtn = Button(QStringLiteral("AddTools"), QStringLiteral("&Add"), page);
     EditToolsBtn = Button(QStringLiteral("EditTools"), QStringLiteral("E&dit"), page);
-    DelToolsBtn = Button(QStringLiteral("DelTools"), QStringLiteral("Dele&te"), page);
+    DelToolsBtn = Button(QStringLiteral("DelTools"), QStringLiteral("De&lete"), page);
     right->addWidget(AddToolsBtn);
     right->addWidget(EditToolsBtn);
     right->addWidget(DelToolsBtn);
@@ -419,7 +420,7 @@ QWidget *TEdCong::BuildFileNames()
     DE = Edit(QStringLiteral("DE"), kDefExtFieldWidth, page);
     DE->setInputMask(QStringLiteral(">nnnn;"));
     DE->setMaximumWidth(80);
-    f->addWidget(Caption(QStringLiteral("Default E&xtention :"), DE, page), 0, 0);
+    f->addWidget(Caption(QStringLiteral("De&fault Extention :"), DE, page), 0, 0);
     f->addWidget(DE, 0, 1, Qt::AlignLeft);
     FN40 = Edit(QStringLiteral("FN40"), 0, page);
     f->addWidget(
@@ -437,7 +438,7 @@ QWidget *TEdCong::BuildHelpAddOn()
     auto *page = new QWidget;
     auto *g = new QGridLayout(page);
     const char *const labels[5]
-        = { "Ctrl + F&1", "S&hift+ F1", " A&lt + F1", "On &Fly", "reserved" };
+        = { "Ctrl + F&1", "&Shift+ F1", " A&lt + F1", "On &Fly", "reserved" };
     for (int i = 0; i < 5; ++i) {
         auto *f = new TFileNameEdit(TFileNameEdit::File, page);
         f->setObjectName(QStringLiteral("THelp%1").arg(i + 1));

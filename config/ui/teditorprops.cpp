@@ -103,7 +103,7 @@ TEditorProps::TEditorProps(TSyntaxMemoParser *parser, const TEditorOptions &opti
         w->setAccessibleName(CaptionText(caption));
         f->addRow(l, w);
     };
-    formRow(of, QStringLiteral("&Tab width:"), TabWidthSp);
+    formRow(of, QStringLiteral("Tab &width:"), TabWidthSp);
     formRow(of, QStringLiteral("Right &margin:"), MarginSp);
     formRow(of, QStringLiteral("&Font:"), FontCombo);
     formRow(of, QStringLiteral("Font si&ze:"), FontSizeSp);
@@ -129,7 +129,7 @@ TEditorProps::TEditorProps(TSyntaxMemoParser *parser, const TEditorOptions &opti
     BoldCh = new QCheckBox(QStringLiteral("&Bold"), hl);
     ItalicCh = new QCheckBox(QStringLiteral("&Italic"), hl);
     UnderlineCh = new QCheckBox(QStringLiteral("&Underline"), hl);
-    formRow(right, QStringLiteral("F&oreground:"), ForeCombo);
+    formRow(right, QStringLiteral("&Foreground:"), ForeCombo);
     formRow(right, QStringLiteral("Back&ground:"), BackCombo);
     right->addRow(BoldCh);
     right->addRow(ItalicCh);
@@ -342,6 +342,8 @@ void TEditorProps::TemplateChosen()
     m_filling = true;
     TemplateName->setText(any ? m_templates[row].name : QString());
     TemplateDesc->setText(any ? m_templates[row].description : QString());
+    TemplateName->setCursorPosition(0);
+    TemplateDesc->setCursorPosition(0);
     TemplateBody->setPlainText(any ? m_templates[row].body : QString());
     m_filling = false;
     for (QWidget *w : std::initializer_list<QWidget *> {

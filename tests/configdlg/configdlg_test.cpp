@@ -4,6 +4,7 @@
 
 #include "config/configfile.h"
 #include "config/ui/teditorprops.h"
+#include "config/ui/thelpviewer.h"
 #include "editing/ui/tsyntaxlexer.h"
 #include "editing/ui/tsyntaxmemoparser.h"
 #include "platform/paths.h"
@@ -326,6 +327,37 @@ TEST_F(MainSetup, ScriptErrorReasonStaysInTheMessagePanel)
     Answer("as31.cfg");
     Item("Change1")->trigger();
     EXPECT_EQ(win->StatusPanelText(6), "Config loaded..");
+}
+
+TEST_F(MainSetup, HelpButtonsOpenTheManualAtTheirContext)
+{
+    StartQuiet();
+    Drive<TEdCong>([this](TEdCong *d) {
+        Click(d->HelpBtn);
+        EXPECT_TRUE(win->HelpViewer()->Source().toString().endsWith("config.html#hc7500"))
+            << win->HelpViewer()->Source().toString().toStdString();
+        // F1 on a page: that page's context.
+        ShowPage(d, "Text Processing");
+        d->activateWindow(); // the help viewer took the activation
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        d->ExtTree[0]->setFocus();
+        QTest::keyClick(d->ExtTree[0], Qt::Key_F1);
+        EXPECT_TRUE(win->HelpViewer()->Source().toString().endsWith("#hc7510"))
+            << win->HelpViewer()->Source().toString().toStdString();
+        Drive<TToolProp>([this](TToolProp *t) {
+            Click(t->HlpBtn);
+            EXPECT_TRUE(win->HelpViewer()->Source().toString().endsWith("#hc12000"))
+                << win->HelpViewer()->Source().toString().toStdString();
+            t->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(t));
+            t->TitleTool->setFocus();
+            QTest::keyClick(t->TitleTool, Qt::Key_F1); // the title's own topic
+            EXPECT_TRUE(win->HelpViewer()->Source().toString().endsWith("#hc12080"))
+                << win->HelpViewer()->Source().toString().toStdString();
+        });
+        Click(d->AddToolsBtn);
+    });
+    EditCurrentByKey();
 }
 
 // Every shipped configuration read into the dialog and written back keeps its keys and values.

@@ -203,9 +203,9 @@ TToolProp::TToolProp(TToolPropHooks hooks, QWidget *parent)
     grid->addWidget(Button2, row++, 3);
 
     FltParTool = edit("FltParTool");
-    label(QStringLiteral("Para&meters:"), FltParTool);
+    label(QStringLiteral("Parameter&s:"), FltParTool);
     grid->addWidget(FltParTool, row, 1, 1, 2);
-    TestBtn = new QPushButton(QStringLiteral("Test Filte&r"), this);
+    TestBtn = new QPushButton(QStringLiteral("Test Fi&lter"), this);
     TestBtn->setObjectName(QStringLiteral("TestBtn"));
     TestBtn->setAccessibleName(QStringLiteral("Test Filter"));
     grid->addWidget(TestBtn, row++, 3);
@@ -245,6 +245,14 @@ TToolProp::TToolProp(TToolPropHooks hooks, QWidget *parent)
         DirTool->Edit(), DirTool->Browse(), ParamTool, BtnTool, BtnCombo, ShiftTool, KeyTool,
         Button3, HelpTool->Edit(), HelpTool->Browse(), FilterTool->Edit(), FilterTool->Browse(),
         FltPrefTool, Button2, FltParTool, TestBtn, OKBtn, CancelBtn, HlpBtn });
+
+    // F1 finds the nearest "helpContext".
+    setProperty("helpContext", kHelpToolDialog);
+    const std::pair<QWidget *, int> contexts[]
+        = { { TitleTool, 12080 }, { PrefixTool, 12060 }, { DirTool, 12070 }, { ParamTool, 12090 },
+              { BtnCombo, 12050 }, { Button3, 12040 }, { Button2, 12021 }, { TestBtn, 12100 } };
+    for (const auto &[w, context] : contexts)
+        w->setProperty("helpContext", context);
 
     FormCreate();
     setFixedSize(sizeHint());
