@@ -34,6 +34,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace keldo
 {
 
@@ -111,9 +113,10 @@ void TMainWindow::RunAction(const TActionDef &d)
 {
     if (!d.handler)
         return;
-    m_runningAction = &d;
+    // A handler may run a dialog in which another command runs.
+    const TActionDef *outer = std::exchange(m_runningAction, &d);
     (this->*d.handler)();
-    m_runningAction = nullptr;
+    m_runningAction = outer;
 }
 
 void TMainWindow::NotBuiltYet()
