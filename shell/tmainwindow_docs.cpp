@@ -596,9 +596,8 @@ void TMainWindow::WireFind()
         TEditWindow *w = ActiveEditWindow();
         return w ? w->SM() : nullptr;
     });
-    // The help viewer is not built yet: the button says so instead of doing nothing.
     connect(m_findReplace, &TFindReplace::helpRequested, this,
-        [this](int) { ShowStatus(QStringLiteral("Help is not available in this version")); });
+        [this](int context) { ShowHelpContext(context); });
 }
 
 void TMainWindow::RunDocumentFile(const QString &name)

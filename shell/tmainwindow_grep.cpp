@@ -46,8 +46,8 @@ namespace
 void TMainWindow::WireGrep()
 {
     m_grepFrm = new TGrepFrm(this);
-    connect(m_grepFrm, &TGrepFrm::helpRequested, this,
-        [this](int) { ShowStatus(QStringLiteral("Help is not available in this version")); });
+    connect(m_grepFrm, &TGrepFrm::helpRequested, this, [this](int) { ShowHelpContext(640); });
+    m_grepFrm->setProperty("helpContext", 640);
     m_grepStop = new QAction(QStringLiteral("Stop Find in Files"), this);
     m_grepStop->setObjectName(QStringLiteral("GrepStop"));
     m_grepStop->setShortcut(QKeySequence(Qt::Key_Escape));

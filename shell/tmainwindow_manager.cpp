@@ -57,6 +57,8 @@ void TMainWindow::CreateProject1Click()
 {
     const TGlobals &g = G();
     TCrProFrm dlg(g.exepath, g.configpath, m_project.configfile, this);
+    dlg.m_help = [this] { ShowHelpContext(70); };
+    dlg.setProperty("helpContext", 70);
     if (ExecDialog(&dlg) != mbOK)
         return;
     const QString dir = dlg.Directory();

@@ -5,6 +5,8 @@
 #include "editing/ui/textsearch.h"
 #include "shellfixture.h"
 
+#include "config/ui/thelpviewer.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
@@ -150,7 +152,7 @@ TEST_F(FindWindow, InvalidExpressionIsToldAsSuchNotAsNotFound)
     d->reject();
 }
 
-TEST_F(FindWindow, HelpButtonsSayHelpIsNotYetAvailable)
+TEST_F(FindWindow, HelpButtonOpensTheManualAtTheFindPage)
 {
     win->OpenEditWindow(homePath + "a.asm");
     dialogs.Then([](const TDialogRequest &r) {
@@ -160,7 +162,7 @@ TEST_F(FindWindow, HelpButtonsSayHelpIsNotYetAvailable)
         return a;
     });
     win->Find1Click();
-    EXPECT_EQ(win->StatusPanelText(6), "Help is not available in this version");
+    EXPECT_EQ(win->HelpViewer()->Source().fragment(), "hc600");
 }
 
 } // namespace
