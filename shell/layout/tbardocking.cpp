@@ -155,7 +155,17 @@ void TBarDocking::ApplyPageState(int n)
     if (InPage(n)) {
         bar->SetEdge(TBarEdge::Top);
         page->SetFloatable(true);
-        page->show();
+        if (page->isHidden() && m_strip) {
+            // The strip stacks its pages by their tops, and a page that was hidden has a
+            // top from before: it would come back in another place. The order stays.
+            const QList<QWidget *> order = m_strip->StackOrder();
+            page->show();
+            for (int i = 0; i < order.size(); ++i)
+                order[i]->move(order[i]->x(), i);
+            m_strip->Relayout();
+        } else {
+            page->show();
+        }
     } else {
         page->hide();
         page->SetFloatable(false);

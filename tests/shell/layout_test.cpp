@@ -105,6 +105,35 @@ TEST_F(Layout, CloseTreeIsDisabledWhileTheTreeIsInTheTray)
     EXPECT_TRUE(closeTree->isEnabled());
 }
 
+TEST_F(Layout, AllUpKeepsThePageOrderOfTheStrip)
+{
+    TPanelManager *pm = win->PanelStrip();
+    auto names = [&] {
+        QStringList out;
+        for (QWidget *p : pm->StackOrder())
+            out << p->objectName();
+        return out;
+    };
+    const QStringList before = names();
+    ASSERT_EQ(before, (QStringList { "MP1", "MP2", "MP3" }));
+    // Both other bars out to the edges and the main one too, then all up again.
+    for (int n : { 2, 3, 1 }) {
+        win->Docking()->DropBar(n, n == 2 ? TBarEdge::Right : TBarEdge::Left);
+        QApplication::processEvents();
+    }
+    for (int n : { 3, 2 }) {
+        win->Docking()->DropBar(n, TBarEdge::Top);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(names(), before);
+    win->Docking()->DropBar(2, TBarEdge::Left);
+    win->AllUp1Click();
+    QApplication::processEvents();
+    EXPECT_EQ(names(), before);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_TRUE(win->Docking()->InPage(n)) << n;
+}
+
 TEST_F(Layout, SavePanelsAndTreeInTrayWriteTheConfiguration)
 {
     win->MenuAction("SavePanels1")->trigger();
