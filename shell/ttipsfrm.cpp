@@ -3,15 +3,63 @@
 
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace keldo
 {
+
+namespace
+{
+
+    // A band of light that runs along the bottom of the window while it is open.
+    class TTipStrip final : public QWidget
+    {
+    public:
+        explicit TTipStrip(QWidget *parent)
+            : QWidget(parent)
+        {
+            setObjectName(QStringLiteral("TipStrip"));
+            setAccessibleName(QStringLiteral("Animation"));
+            setAccessibleDescription(QStringLiteral("Decoration"));
+            setFixedHeight(8);
+            m_timer.setInterval(40);
+            connect(&m_timer, &QTimer::timeout, this, [this] {
+                m_phase = (m_phase + 4) % qMax(1, width() + 120);
+                update();
+            });
+        }
+        int Phase() const { return m_phase; }
+        bool Running() const { return m_timer.isActive(); }
+
+    protected:
+        void showEvent(QShowEvent *) override { m_timer.start(); }
+        void hideEvent(QHideEvent *) override { m_timer.stop(); }
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(rect(), QColor(0x40, 0, 0));
+            QLinearGradient g(m_phase - 120, 0, m_phase, 0);
+            g.setColorAt(0, QColor(0x40, 0, 0));
+            g.setColorAt(0.5, QColor(0xFF, 0xC0, 0x00));
+            g.setColorAt(1, QColor(0x40, 0, 0));
+            p.fillRect(QRect(m_phase - 120, 0, 120, height()), g);
+        }
+
+    private:
+        QTimer m_timer;
+        int m_phase = 0;
+    };
+
+} // namespace
 
 TTipsFrm::TTipsFrm(const QString &tipsFile, QWidget *parent)
     : QDialog(parent)
@@ -67,10 +115,29 @@ TTipsFrm::TTipsFrm(const QString &tipsFile, QWidget *parent)
     buttons->addWidget(prev);
     buttons->addWidget(next);
     buttons->addWidget(close);
+    // The picture (100 x 140, in a bevel) beside the title and the tip.
+    auto *bevel = new QFrame(this);
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bevel->setFixedSize(100 + 2 * bevel->frameWidth(), 140 + 2 * bevel->frameWidth());
+    m_picture = new QLabel(bevel);
+    m_picture->setObjectName(QStringLiteral("TipPicture"));
+    m_picture->setAlignment(Qt::AlignCenter);
+    m_picture->setGeometry(bevel->contentsRect());
+    m_picture->setPixmap(QApplication::windowIcon().pixmap(96, 96));
+    m_picture->setAccessibleName(QStringLiteral("KELDO"));
+    m_picture->setAccessibleDescription(QStringLiteral("Program picture"));
+    m_strip = new TTipStrip(this);
+
+    auto *text = new QVBoxLayout;
+    text->addWidget(title);
+    text->addWidget(m_memo, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(bevel, 0, Qt::AlignTop);
+    top->addLayout(text, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(title);
-    layout->addWidget(m_memo, 1);
+    layout->addLayout(top, 1);
     layout->addLayout(buttons);
+    layout->addWidget(m_strip);
 
     m_ini = TProfileFile(m_fileName);
     m_hasFile = m_ini.Exists();

@@ -7,6 +7,7 @@
 #include "platform/profilefile.h"
 
 class QCheckBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -37,6 +38,8 @@ private:
     int m_current = 1;
     int m_max = 0;
     QPlainTextEdit *m_memo = nullptr;
+    QLabel *m_picture = nullptr; // the program's picture in a bevel
+    QWidget *m_strip = nullptr; // the animated strip along the bottom
     QCheckBox *m_nextShow = nullptr;
     QCheckBox *m_rusEng = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "shellfixture.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 using namespace keldo;
 using namespace keldo::test;
@@ -117,6 +118,43 @@ TEST_F(Startup, DontShowNextTimeWritesTipsZero)
     win.reset();
     EXPECT_EQ(TProfileFile(homePath + "keldo.ini").ReadString("Global", "Tips"), "0");
     EXPECT_EQ(TProfileFile(homePath + "tips.txt").ReadInteger("System", "Current", 0), 3);
+}
+
+TEST_F(Startup, TipWindowHasItsPictureAndAnAnimatedStrip)
+{
+    Ini("[Global]\r\nTips=1\r\n");
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+    QPixmap icon(32, 32);
+    icon.fill(Qt::darkCyan);
+    const QIcon old = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon(icon));
+    bool checked = false;
+    dialogs.Then([&](const TDialogRequest &r) {
+        auto *tips = qobject_cast<TTipsFrm *>(r.dialog);
+        EXPECT_NE(tips, nullptr);
+        if (!tips)
+            return TDialogAnswer {};
+        auto *picture = tips->findChild<QLabel *>("TipPicture");
+        EXPECT_NE(picture, nullptr);
+        if (picture) {
+            EXPECT_FALSE(picture->pixmap().isNull());
+            EXPECT_LE(picture->parentWidget()->width(), 110); // 100 x 140 in its bevel
+            EXPECT_GE(picture->parentWidget()->height(), 140);
+        }
+        QWidget *strip = tips->findChild<QWidget *>("TipStrip");
+        EXPECT_NE(strip, nullptr);
+        if (strip) {
+            tips->show();
+            const QImage first = strip->grab().toImage();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return strip->grab().toImage() != first; }, 2000));
+            tips->hide();
+            checked = true;
+        }
+        return TDialogAnswer {};
+    });
+    Start();
+    QApplication::setWindowIcon(old);
+    EXPECT_TRUE(checked);
 }
 
 // The last work and the command line, as a table of arguments against what happens.
