@@ -59,7 +59,8 @@ namespace
         Item("Open1", "File1", "&Open File ...", 0, "F3", &M::Open1Click).Second("Ctrl+O"),
         Item("OpenFileAsProject1", "File1", "Open File As Project", 0, "",
             &M::OpenFileAsProject1Click),
-        Item("OpenAllProjectFiles1", "File1", "Open All Project Files", 0, "", &M::NotBuiltYet),
+        Item(
+            "OpenAllProjectFiles1", "File1", "Open All Project Files", 0, "", &M::OpenAllTreeFiles),
         Menu("Reopen1", "File1", "&Reopen", 0),
         Sep("File1"),
         Item("Save1", "File1", "&Save", 1, "F2", &M::Save1Click).Second("Ctrl+S"),

@@ -188,4 +188,27 @@ TEST_F(Menus, ArrangingTheWindowsKeepsTheFocusInTheDocument)
     }
 }
 
+// File > Open All Project Files does what the tree's Open All does.
+TEST_F(ShellFixture, OpenAllProjectFilesOpensTheFilesOfTheTree)
+{
+    InstallShippedFiles(KELDO_SOURCE_DIR "/data/", homePath);
+    Ini("[Global]\r\nTips=0\r\n");
+    const QString proj = homePath + "blinky/";
+    WriteFile(proj + "blinky.pro",
+        "[PROJECT]\r\nName=BLINKY\r\nProExt=.ASM\r\nConfigFile=AS31.CFG\r\n[PARTS]\r\nMain=\r\n");
+    WriteFile(proj + "blinky.asm", "        .inc delay.inc\nstart: nop\n");
+    WriteFile(proj + "delay.inc", "delay: ret\n");
+    Start({ proj + "blinky.pro" });
+    ASSERT_EQ(win->EditWindows().size(), 1);
+    dialogs.Button(mbYes);
+    win->MenuAction("OpenAllProjectFiles1")->trigger();
+    ASSERT_FALSE(dialogs.asked.empty());
+    EXPECT_EQ(dialogs.asked.back().text, "You want to load all project files ?");
+    QStringList names;
+    for (TEditWindow *w : win->EditWindows())
+        names << w->DocName();
+    names.sort();
+    EXPECT_EQ(names.join(u' ').toStdString(), "blinky.asm delay.inc");
+}
+
 } // namespace
