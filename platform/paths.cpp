@@ -104,11 +104,6 @@ QString ResolvePathOrSelf(const QString &name)
     return r.isEmpty() ? NativeSeparators(name) : r;
 }
 
-bool PathExists(const QString &name)
-{
-    return !ResolveExistingPath(name).isEmpty();
-}
-
 bool FileExistsCI(const QString &name)
 {
     const QString r = ResolveExistingPath(name);

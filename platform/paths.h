@@ -27,8 +27,6 @@ QString ResolveExistingPath(const QString &name);
 // As ResolveExistingPath, but returns the (native-separator) name unchanged when nothing
 // matches, for callers that go on to create the file.
 QString ResolvePathOrSelf(const QString &name);
-// True when ResolveExistingPath finds the name.
-bool PathExists(const QString &name);
 bool FileExistsCI(const QString &name); // an existing regular file
 
 // Case-insensitive equality of two file names as the program compares them.

@@ -62,9 +62,17 @@ public:
 
     bool Failed() const { return !m_value.has_value(); }
     explicit operator bool() const { return m_value.has_value(); }
-    const T &Value() const { return *m_value; }
-    T &Value() { return *m_value; }
-    const T *operator->() const { return &*m_value; }
+    const T &Value() const
+    {
+        Q_ASSERT(m_value.has_value());
+        return *m_value;
+    }
+    T &Value()
+    {
+        Q_ASSERT(m_value.has_value());
+        return *m_value;
+    }
+    const T *operator->() const { return &Value(); }
     const QString &Error() const { return m_error; }
     TResult Status() const { return Failed() ? TResult::Error(m_error) : TResult::Ok(); }
 

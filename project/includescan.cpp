@@ -560,9 +560,9 @@ QString GetSecondProcess(const QString &line, QString &proj2name)
 
 bool TakeIncludeLine(QString &line, const TTreeSettings &settings, QString &proj2name)
 {
-    if (auto sp = ParseSecondProcess(line)) {
-        proj2name = sp->word;
-        line = sp->text;
+    const QString second = GetSecondProcess(line, proj2name);
+    if (!second.isEmpty()) {
+        line = second;
         return true;
     }
     return TakePlainIncludeLine(line, settings);

@@ -485,9 +485,7 @@ bool TMainWindow::CanCloseWindow(TEditWindow *w, bool lastWindowStep)
             RememberProject();
         WinCloseTray();
         DisableDocumentCommands();
-        m_project.projname.clear();
-        m_project.projtpath.clear();
-        m_project.projext.clear();
+        m_project.Leave();
         m_messBox->clear();
         m_tree->clear();
     }
@@ -535,9 +533,7 @@ bool TMainWindow::CloseAll1Click()
     // instead of waiting for the user, so that the command never traps the window.
     if (!EditWindows().isEmpty())
         return false;
-    m_project.projtpath.clear();
-    m_project.projname.clear();
-    m_project.projext.clear();
+    m_project.Leave();
     while (m_tabSet->count() > 0)
         m_tabSet->removeTab(0);
     m_tabSet->hide();

@@ -219,9 +219,7 @@ void TMainWindow::AutostartTimer()
         if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) == mbYes) {
             LoadProject(lastWork);
         } else {
-            m_project.projtpath.clear();
-            m_project.projname.clear();
-            m_project.projext.clear();
+            m_project.Leave();
         }
     }
     // Each other file as File > Open File would open it, relative to where keldo started.

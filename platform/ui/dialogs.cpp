@@ -38,11 +38,6 @@ void SetDialogScript(TDialogScript script)
     Script() = std::move(script);
 }
 
-bool HasDialogScript()
-{
-    return static_cast<bool>(Script());
-}
-
 int MessageDlg(
     const QString &text, TMsgType type, int buttons, QWidget *parent, const QString &caption)
 {

@@ -67,7 +67,6 @@ struct TDialogAnswer {
 // Installed by tests; while installed no real dialog is shown. Returns the answer.
 using TDialogScript = std::function<TDialogAnswer(const TDialogRequest &)>;
 void SetDialogScript(TDialogScript script); // empty function removes it
-bool HasDialogScript();
 
 // Modal message box with an icon and the given buttons; returns the button pressed
 // (mbCancel when the box is closed otherwise, or mbNo when there is no Cancel).
