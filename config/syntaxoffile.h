@@ -9,9 +9,9 @@ namespace keldo
 
 // 1 ... 3: the last syntax whose mask (such as *.ASM;*.INC, at most 40 characters used)
 // names the file's extension; 1 for a name without extension; 0 when no mask names it.
-// A mask is split at "." and ";"; of its first ten words each is trimmed and cut to three
-// characters, "*" is skipped, and the word must equal the whole extension without regard
-// to case, so an extension of four or more characters never matches.
+// Masks are compared word by word (split at "." and ";", ten words at most, three
+// characters each, "*" ignored) against the whole extension, case ignored: a longer
+// extension therefore never matches.
 int SyntaxOfFile(const QString &fileName, const std::array<QString, 3> &masks);
 
 } // namespace keldo

@@ -9,8 +9,8 @@
 namespace keldo
 {
 
-// A template starts with a line "[" name " | " description "]" and its body runs up to the
-// next line that begins with "[". Blank lines at the end of a body are not part of it.
+// One template of a .tpl file: its "[name | description]" header line and the body up to
+// the next header, without trailing blank lines.
 struct TCodeTemplate {
     QString name;
     QString description;

@@ -38,8 +38,8 @@ namespace
         return s.mid(b, e - b);
     }
 
-    // A keyword is taken when the line has no ";" or its first ";" stands before it, so a
-    // comment that holds the keyword still counts but a comment after it does not.
+    // Where the keyword stands, or -1 when the line's first ";" comes after it: it counts
+    // on a line without a comment and inside the comment, not in front of one.
     qsizetype FindKeyword(const QString &line, QLatin1String keyword)
     {
         const qsizetype p = line.indexOf(keyword, 0, Qt::CaseInsensitive);

@@ -25,8 +25,8 @@ struct TRecentLists {
     QStringList files;
 };
 
-// The new name first, then the old entries without empty ones and without those equal to
-// it regardless of case, at most 15 entries. An empty name is not put first.
+// The list with name moved (or put) in front, no empty or case-equal duplicates, 15 at
+// most; an empty name changes only the clean-up.
 QStringList AddToRecent(const QStringList &list, const QString &name);
 QStringList LoadRecentList(const QString &fileName); // every line; missing file: empty
 TRecentLists LoadRecentLists(const QString &exepath);

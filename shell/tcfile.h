@@ -31,8 +31,8 @@ public:
     void SetText(const QString &text);
     QString Text() const;
 
-    // Viewing only: the memo cannot be changed, the pop-up menu does not open on a right
-    // click (its shortcuts still work) and the caption is "ESC - exit, F5 - zoom".
+    // Read-only viewing (quick views): no edits, no pop-up on a right click though its keys
+    // still work, and the caption tells the keys ("ESC - exit, F5 - zoom").
     void SetViewOnly(bool on);
     bool ViewOnly() const { return m_viewOnly; }
 

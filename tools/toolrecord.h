@@ -23,7 +23,7 @@ struct TToolRecord {
     QString Hlp; // help file of the tool; non-empty gives a help command
 };
 
-// Row index = the tag of the tool's menu item and buttons.
+// A tool's row is also the tag its menu item and buttons carry.
 using TToolTable = QVector<TToolRecord>;
 
 } // namespace keldo

@@ -83,8 +83,8 @@ public:
     static constexpr int SplitShownAbove = 20; // pixels
 
     // ---- Edit commands of the menu and the pop-up menus, by tag ----
-    // 1 cut (main editor), 2 copy (focused editor), 3 paste (main editor),
-    // 4 delete (main editor), 5 select all (focused editor).
+    // Tags 1 to 5: cut, copy, paste, delete, select all. Copy and select all work on the
+    // view that has the focus; the others change the text, so they go to the main view.
     void Cut1Click(int tag);
 
     // ---- Marks and highlights ----

@@ -49,7 +49,7 @@ public:
     // Client size of the floating window: the largest right and bottom edge of the children
     // (at least 10 each) plus FloatX and FloatY. Content counts with its natural width.
     QSize FloatSize() const;
-    // Lines up the visible speed buttons in one row at top 2 from left 20.
+    // Puts the visible buttons side by side in one row, leaving room for the grip.
     void ArrangeButtons();
 
     bool IsFloating() const { return m_floatWindow != nullptr; }
