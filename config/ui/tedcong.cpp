@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,7 +133,32 @@ TEdCong::TEdCong(TEdCongHooks hooks, QWidget *parent)
     connect(OKBtn, &QPushButton::clicked, this, &TEdCong::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HelpBtn, &QPushButton::clicked, this, &TEdCong::HelpBtnClick);
+    // One tab order over all pages (the hidden pages' fields are skipped), from the page tabs
+    // into the page shown and on to the buttons.
+    QList<QWidget *> chain { Pages->tabBar(), CName, ASaveCh, AA, ASaveP };
+    for (TFileNameEdit *f : { H_Words, H_Operators, BraceFile }) {
+        chain << f->Edit() << f->Browse();
+        chain << (f == H_Words ? Button5 : f == H_Operators ? Button6 : Button7);
+    }
+    chain << S_SW1 << S_SW2 << S_SW3 << Button10 << Button4;
+    for (QLineEdit *e : ExtTree)
+        chain << e;
+    for (QLineEdit *e : CancDelim)
+        chain << e;
+    chain << DelimStr << ETree << ExtMac->Edit() << ExtMac->Browse() << Button8 << PlInFiles->Edit()
+          << PlInFiles->Browse() << Button9 << SearchD << SearchEdit << ErrNumSetup;
+    chain << ToolsList << AddToolsBtn << EditToolsBtn << DelToolsBtn;
+    chain << FN11 << FN12 << FN21 << FN22 << FN31 << FN32 << DE << FN40;
+    for (TFileNameEdit *f : THelp)
+        chain << f->Edit() << f->Browse();
+    for (int n = 0; n < 5; ++n)
+        chain << QVN[n] << QVP[n] << QVH[n] << sp[n];
+    chain << SpeedButton1 << OKBtn << CancelBtn << HelpBtn;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+
     Pages->setCurrentIndex(0);
+    CName->setFocus();
     setFixedSize(sizeHint().expandedTo(QSize(506, 344)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -148,7 +174,7 @@ QWidget *TEdCong::BuildEditorSetup()
     auto *page = new QWidget;
     auto *v = new QVBoxLayout(page);
 
-    auto *nameBox = new QGroupBox(QStringLiteral("Configuration Name"), page);
+    auto *nameBox = new QGroupBox(QStringLiteral("Confi&guration Name"), page);
     auto *nl = new QHBoxLayout(nameBox);
     CName = Edit(QStringLiteral("CName"), kConfigDisplayNameWidth, nameBox);
     CName->setValidator(new TUpperValidator(CName));
@@ -334,10 +360,6 @@ QWidget *TEdCong::BuildTextProcessing()
     last->addWidget(stopBox, 1);
     v->addLayout(last);
     v->addStretch(1);
-    SetTabChain({ ExtTree[0], ExtTree[1], ExtTree[2], ExtTree[3], ExtTree[4], ExtTree[5],
-        CancDelim[0], CancDelim[1], CancDelim[2], CancDelim[3], CancDelim[4], CancDelim[5],
-        DelimStr, ETree, ExtMac->Edit(), ExtMac->Browse(), Button8, PlInFiles->Edit(),
-        PlInFiles->Browse(), Button9, SearchD, SearchEdit, ErrNumSetup });
     return page;
 }
 
@@ -429,7 +451,6 @@ QWidget *TEdCong::BuildFileNames()
     f->setColumnStretch(1, 1);
     v->addLayout(f);
     v->addStretch(1);
-    SetTabChain({ FN11, FN12, FN21, FN22, FN31, FN32, DE, FN40 });
     return page;
 }
 

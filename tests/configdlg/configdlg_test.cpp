@@ -10,6 +10,8 @@
 #include "platform/paths.h"
 #include "shell/tcfile.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <iostream>
 #include <map>
 
@@ -356,6 +359,61 @@ TEST_F(MainSetup, HelpButtonsOpenTheManualAtTheirContext)
                 << win->HelpViewer()->Source().toString().toStdString();
         });
         Click(d->AddToolsBtn);
+    });
+    EditCurrentByKey();
+}
+
+// Keyboard alone: the dialog opens in the name field, a page's mnemonic and Tab lead into
+// that page's fields in order, and every control a user reaches has a name to read.
+TEST_F(MainSetup, KeyboardOrderAndAccessibleNamesOfTheSetupDialogs)
+{
+    StartQuiet();
+    // Keys go where the dialog has its focus.
+    QWidget *dlg = nullptr;
+    auto typeKey = [&dlg](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(dlg->focusWidget(), k, m);
+    };
+    auto focused = [&dlg] { return dlg->focusWidget(); };
+    auto unnamed = [](QWidget *dialog) {
+        QStringList out;
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            // The editors inside spin and combo boxes are read through their box.
+            if (w->focusPolicy() == Qt::NoFocus || qobject_cast<QTabBar *>(w)
+                || qobject_cast<QAbstractSpinBox *>(w->parentWidget())
+                || qobject_cast<QComboBox *>(w->parentWidget()) || w->window() != dialog)
+                continue;
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+            if (a && a->text(QAccessible::Name).trimmed().isEmpty())
+                out << QString::fromLatin1(w->metaObject()->className()) + " " + w->objectName();
+        }
+        return out;
+    };
+    Drive<TEdCong>([&](TEdCong *d) {
+        dlg = d;
+        EXPECT_EQ(focused(), d->CName);
+        for (int i = 0; i < 3; ++i)
+            typeKey(Qt::Key_Tab, Qt::ControlModifier); // on to "File Names"
+        ASSERT_EQ(CaptionText(d->Pages->tabText(d->Pages->currentIndex())), "File Names");
+        // The page opens in its first field, and Tab goes on row by row.
+        EXPECT_EQ(focused()->objectName().toStdString(), "FN11");
+        typeKey(Qt::Key_Tab);
+        EXPECT_EQ(focused()->objectName().toStdString(), "FN12");
+        typeKey(Qt::Key_Tab);
+        EXPECT_EQ(focused()->objectName().toStdString(), "FN21");
+        EXPECT_EQ(unnamed(d), QStringList());
+        Drive<TToolProp>([&](TToolProp *t) {
+            dlg = t;
+            EXPECT_EQ(focused(), t->TitleTool);
+            typeKey(Qt::Key_Tab);
+            EXPECT_EQ(focused(), t->ExeTool->Edit());
+            EXPECT_EQ(unnamed(t), QStringList());
+            dlg = d;
+        });
+        Click(d->AddToolsBtn);
+        Drive<TEditorProps>([&](TEditorProps *p) { EXPECT_EQ(unnamed(p), QStringList()); });
+        Click(d->Button4);
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_FALSE(d->isVisible());
     });
     EditCurrentByKey();
 }
