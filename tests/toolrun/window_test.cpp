@@ -292,8 +292,14 @@ TEST_F(ToolWindow, MillionLinesStayWithinTheBound)
     EXPECT_EQ(view->TextView()->document()->firstBlock().text(), "990001");
     EXPECT_TRUE(view->HeaderText().contains("990,000 dropped")) << view->HeaderText().toStdString();
     const qint64 grown = ResidentKb() - before;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine: the resident size says nothing
+    // there, the counts above carry the bound.
+    (void)grown;
+#else
     // Keeping every line would take well over 60 MB here.
     EXPECT_LT(grown, 40 * 1024) << grown << " kB";
+#endif
     // All of it is in the output file: the digits and line ends of 1 ... 1000000.
     EXPECT_EQ(QFileInfo(homePath + "proj/$KELDO.LOG").size(), 6888896);
 }
