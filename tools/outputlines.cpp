@@ -62,6 +62,9 @@ QString DecodeOutputLine(QByteArrayView line, TTextEncoding codePage)
 
 QString TOutputLines::Line(QByteArrayView bytes) const
 {
+    // Most lines hold neither escape nor carriage return: they go as they are.
+    if (!bytes.contains('\x1b') && !bytes.contains('\r'))
+        return DecodeOutputLine(bytes, m_codePage);
     const QByteArray plain = StripTerminalCodes(bytes);
     return DecodeOutputLine(plain, m_codePage);
 }
