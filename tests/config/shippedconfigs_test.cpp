@@ -240,7 +240,13 @@ INSTANTIATE_TEST_SUITE_P(Configs, ShippedConfig,
         ShippedCase { "gpasm.cfg", "GPASM PIC", "#include <p16f84a.inc>", "p16f84a.inc", "main.asm",
             { "gpasm", "%1" } },
         ShippedCase { "avra.cfg", "AVRA AVR", ".include \"m8def.inc\" ; ATmega8", "m8def.inc",
-            "main.asm", { "avra", "%1" } }),
+            "main.asm", { "avra", "%1" } },
+        ShippedCase { "sdccstm8.cfg", "SDCC STM8", "#include <stdint.h> // types", "stdint.h",
+            "main.c", { "sdcc", "-mstm8", "%1" } },
+        ShippedCase { "sdas51.cfg", "SDAS 8051", "\t.include \"regs.inc\" ; registers", "regs.inc",
+            "main.asm", { "sdas8051", "-plosgff", "%1" } },
+        ShippedCase { "avrgcc.cfg", "AVR-GCC", "#include <stdint.h> // types", "stdint.h", "main.c",
+            { "avr-gcc", "-mmcu=atmega8", "-Os", "-Wall", "-Werror", "%1" } }),
     [](const auto &tp) {
         const std::string s = tp.param.file;
         return s.substr(0, s.find('.'));
@@ -249,8 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Configs, ShippedConfig,
 TEST(ShippedConfigs, EveryConfigurationInTheFolderIsCovered)
 {
     const QStringList files = QDir(ConfigsDir()).entryList({ "*.cfg" }, QDir::Files, QDir::Name);
-    EXPECT_EQ(
-        files, (QStringList { "as31.cfg", "avra.cfg", "default.cfg", "gpasm.cfg", "sdcc51.cfg" }));
+    EXPECT_EQ(files,
+        (QStringList { "as31.cfg", "avra.cfg", "avrgcc.cfg", "default.cfg", "gpasm.cfg",
+            "sdas51.cfg", "sdcc51.cfg", "sdccstm8.cfg" }));
 }
 
 TEST(ShippedConfigs, SdccAssemblerModuleTemplateAssembles)
