@@ -286,11 +286,11 @@ TMainWindow::TSaveOutcome TMainWindow::SaveNamedWindow(TEditWindow *w, bool auto
             return TSaveOutcome::Skipped;
     }
     ShowStatus(QStringLiteral("Save ") + w->DocName());
-    QString error;
-    if (!w->SaveWindow(&error)) {
+    const TResult saved = w->SaveWindow();
+    if (!saved) {
         // A timer that asks every period would bury the user in boxes: once per change.
         if (!automatic || !w->AutoSaveRefusedNow())
-            ShowError(error, this);
+            ShowError(saved.Error(), this);
         if (automatic)
             w->NoteAutoSaveRefused();
         return TSaveOutcome::Failed;
@@ -349,10 +349,10 @@ bool TMainWindow::SaveAsWindow(TEditWindow *w)
         f.bom = false;
         w->SM()->SetTextFormat(f);
     }
-    QString error;
-    if (!w->RenameWindow(name, m_project.projtpath, &error)) {
+    const TResult renamed = w->RenameWindow(name, m_project.projtpath);
+    if (!renamed) {
         w->SM()->SetTextFormat(oldFormat); // a failed save changes nothing
-        ShowError(error, this);
+        ShowError(renamed.Error(), this);
         return false;
     }
     ApplySyntax(w);
@@ -380,9 +380,9 @@ void TMainWindow::ReopenWithEncoding(TEditWindow *w, TTextEncoding encoding)
         if (MessageDlg(q, TMsgType::Confirmation, mbYesNo, this) != mbYes)
             return;
     }
-    QString error;
-    if (!w->ReloadWithEncoding(encoding, &error)) {
-        ShowError(error, this);
+    const TResult reloaded = w->ReloadWithEncoding(encoding);
+    if (!reloaded) {
+        ShowError(reloaded.Error(), this);
         return;
     }
     ShowStatus(w->DocName() + QStringLiteral(": ") + EncodingName(encoding));
@@ -412,9 +412,9 @@ void TMainWindow::SaveAllClick()
         if (ExtensionOf(name) != want)
             name = ReplaceExtension(name, want);
         const QString oldCaption = w->windowTitle();
-        QString error;
-        if (!w->RenameWindow(name, m_project.projtpath, &error)) {
-            ShowError(error, this);
+        const TResult renamed = w->RenameWindow(name, m_project.projtpath);
+        if (!renamed) {
+            ShowError(renamed.Error(), this);
             return;
         }
         ApplySyntax(w);

@@ -54,8 +54,7 @@ int RunChild(const char *mode, const char *in, const char *out)
         if (!w.LastLoadError().isEmpty())
             return 2;
         t.start();
-        QString error;
-        if (!w.RenameWindow(QString::fromLocal8Bit(out), QString(), &error))
+        if (!w.RenameWindow(QString::fromLocal8Bit(out), QString()))
             return 3;
         saveMs = t.nsecsElapsed() / 1e6;
     } else if (std::strcmp(mode, "bare") == 0) {

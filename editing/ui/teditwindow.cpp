@@ -416,7 +416,7 @@ void TEditWindow::BuildEncodingMenu()
     });
 }
 
-bool TEditWindow::ReloadWithEncoding(TTextEncoding encoding, QString *error)
+TResult TEditWindow::ReloadWithEncoding(TTextEncoding encoding)
 {
     if (m_fileName.isEmpty() || !QFileInfo(m_fileName).isFile()) {
         // Nothing on disk yet: the encoding is the one the first save writes.
@@ -424,18 +424,15 @@ bool TEditWindow::ReloadWithEncoding(TTextEncoding encoding, QString *error)
         f.encoding = encoding;
         f.bom = false;
         m_sm->SetTextFormat(f);
-        return true;
+        return TResult::Ok();
     }
     const int line = m_sm->CaretLine(), column = m_sm->CaretColumn();
     const TTextFileResult r = m_sm->LoadFromFile(m_fileName, encoding, /*force=*/true);
-    if (!r) {
-        if (error)
-            *error = r.error;
-        return false;
-    }
+    if (!r)
+        return TResult::Error(r.error);
     m_sm->SetCaret(column, line);
     StampFile();
-    return true;
+    return TResult::Ok();
 }
 
 void TEditWindow::SMPopPopup()
@@ -723,35 +720,33 @@ void TEditWindow::LoadIntoWindow(const QString &nameIn, const QString &projtpath
     StampFile();
 }
 
-bool TEditWindow::SaveWindow(QString *error)
+TResult TEditWindow::SaveWindow()
 {
     if (m_fileName.isEmpty())
-        return true;
+        return TResult::Ok();
     const TTextFileResult r = m_sm->SaveToFile(m_fileName);
-    if (!r) {
-        if (error)
-            *error = r.error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(m_fileName)
-                                       : r.error;
-        return false;
-    }
+    if (!r)
+        return TResult::Error(
+            r.error.isEmpty() ? QStringLiteral("Cannot create file %1").arg(m_fileName) : r.error);
     m_docName = FileNamePart(m_fileName);
     StampFile();
-    return true;
+    return TResult::Ok();
 }
 
-bool TEditWindow::RenameWindow(const QString &name, const QString &projtpath, QString *error)
+TResult TEditWindow::RenameWindow(const QString &name, const QString &projtpath)
 {
     const QString oldName = m_fileName, oldDoc = m_docName, oldCaption = windowTitle();
     m_docName = FileNamePart(name);
     setWindowTitle(CaptionFor(name, projtpath));
     m_fileName = NativeSeparators(name);
-    if (SaveWindow(error))
-        return true;
+    const TResult saved = SaveWindow();
+    if (saved)
+        return saved;
     // A failed save keeps the window as it was.
     m_fileName = oldName;
     m_docName = oldDoc;
     setWindowTitle(oldCaption);
-    return false;
+    return saved;
 }
 
 void TEditWindow::StampFile()

@@ -9,6 +9,7 @@
 
 #include "config/templatefile.h"
 #include "platform/codepages.h"
+#include "platform/result.h"
 #include <functional>
 
 class QAction;
@@ -47,8 +48,8 @@ public:
 
     // The window's document operations.
     void LoadIntoWindow(const QString &name, const QString &projtpath);
-    bool SaveWindow(QString *error); // false and the message when the file could not be written
-    bool RenameWindow(const QString &name, const QString &projtpath, QString *error);
+    TResult SaveWindow(); // fails with the message when the file could not be written
+    TResult RenameWindow(const QString &name, const QString &projtpath);
     void StampFile();
     bool ChangedOnDisk() const;
     QString CaptionFor(const QString &name, const QString &projtpath) const;
@@ -66,7 +67,7 @@ public:
     // Reads the file again in that encoding, whatever its bytes are; a window whose file
     // is not on disk yet keeps its text and saves in that encoding. False and the message
     // when the file cannot be read so.
-    bool ReloadWithEncoding(TTextEncoding encoding, QString *error);
+    TResult ReloadWithEncoding(TTextEncoding encoding);
     QMenu *ReopenEncodingMenu() const { return m_encodingMenu; }
     // The code page of files that are not valid UTF-8 (a setting).
     void SetFallbackEncoding(TTextEncoding e) { m_fallbackEncoding = e; }
