@@ -525,7 +525,7 @@ private:
     void WireHelp();
     void OpenHelpFile(const QString &name, bool asAddOn);
     QString ManualDir() const;
-    THelpViewer *m_helpViewer = nullptr;
+    QPointer<THelpViewer> m_helpViewer; // goes with a modal dialog it was shown over
     TFlyHelp *m_fly = nullptr;
     bool m_flyAvailable = false;
     bool m_flyOn = false;

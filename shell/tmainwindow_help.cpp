@@ -97,6 +97,14 @@ void TMainWindow::WireHelp()
 
 THelpViewer *TMainWindow::HelpViewer()
 {
+    // Over a modal dialog the viewer must be that dialog's own window, or the dialog
+    // blocks it; it then goes when the dialog goes, and the next request makes a new one.
+    QWidget *modal = QApplication::activeModalWidget();
+    QWidget *owner = modal ? modal : this;
+    if (m_helpViewer && m_helpViewer->parentWidget() != owner) {
+        delete m_helpViewer.data();
+        m_helpViewer = nullptr;
+    }
     if (!m_helpViewer)
         m_helpViewer = new THelpViewer(
             [this](const QUrl &url) {
@@ -105,7 +113,7 @@ THelpViewer *TMainWindow::HelpViewer()
                 else
                     QDesktopServices::openUrl(url);
             },
-            this);
+            owner);
     return m_helpViewer;
 }
 

@@ -88,6 +88,24 @@ TEST_F(Help, ContentsIndexHelpOnHelpAndF1)
     EXPECT_EQ(Fragment(), QStringLiteral("hc7540"));
 }
 
+TEST_F(Help, OverAModalDialogTheViewerIsTheDialogsOwnWindow)
+{
+    Start({});
+    auto *dlg = new QDialog(win.get());
+    dlg->setModal(true);
+    dlg->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), dlg);
+    RequestHelp(7500);
+    // The dialog blocks every window but its own.
+    EXPECT_EQ(win->HelpViewer()->parentWidget(), dlg);
+    EXPECT_EQ(Fragment(), QStringLiteral("hc7500"));
+    delete dlg;
+    // The viewer went with the dialog; the next request makes another.
+    win->Contents1Click();
+    EXPECT_EQ(win->HelpViewer()->parentWidget(), win.get());
+    EXPECT_EQ(Page(), QStringLiteral("index.html"));
+}
+
 TEST_F(Help, ViewerGoesBackAndForwardAndFinds)
 {
     Start({});
