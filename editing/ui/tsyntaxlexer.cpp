@@ -1,6 +1,8 @@
 // The QScintilla lexer of one editor: styles lines with the parser's tables, keeps line states.
 #include "editing/ui/tsyntaxlexer.h"
 
+#include "editing/ui/tsyntaxmemo.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -33,6 +35,15 @@ void TSyntaxLexer::ParserStylesChanged()
         return;
     m_styles = m_parser->Styles();
     ApplyStyles();
+    // The editor settings of a styles text (Editor Properties, a configuration's Styles)
+    // reach the editors that show this parser; the other slots' parsers leave them alone.
+    auto *memo = qobject_cast<TSyntaxMemo *>(editor());
+    if (memo && memo->Parser(memo->ActiveParser()) == this) {
+        memo->SetTabWidth(m_styles.tabWidth);
+        if (m_styles.rightMargin > 0)
+            memo->SetRightMargin(m_styles.rightMargin);
+        memo->SetOption(smoLineNumbers, m_styles.lineNumbers != 0);
+    }
 }
 
 void TSyntaxLexer::ParserChanged()

@@ -1,6 +1,7 @@
 // Tests of the parser and its lexer on a plain QsciScintilla: styles, restyling, styles text.
 #include "editing/syntaxscript.h"
 #include "editing/ui/tsyntaxlexer.h"
+#include "editing/ui/tsyntaxmemo.h"
 #include "editing/ui/tsyntaxmemoparser.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -288,6 +289,32 @@ TEST(SyntaxStylesText, RoundTripCarriesChangedLooksToTheLexer)
     // Recompiling brings back the script's own looks.
     ASSERT_TRUE(sp.parser.Compile().compiled);
     EXPECT_EQ(ed.SendScintilla(B::SCI_STYLEGETFORE, kw), 0x7F0000);
+}
+
+TEST(SyntaxStylesText, EditorSettingsReachTheEditorsThatShowTheParser)
+{
+    ShippedParser sp("asm51");
+    ShippedParser other("c51");
+    TSyntaxMemo shows, elsewhere;
+    for (TSyntaxMemo *m : { &shows, &elsewhere }) {
+        m->SetParser(1, sp.parser.CreateLexer(m));
+        m->SetParser(2, other.parser.CreateLexer(m));
+        m->SetTabWidth(8);
+        m->SetRightMargin(80);
+    }
+    shows.SetActiveParser(1);
+    elsewhere.SetActiveParser(2);
+    QString text = sp.parser.StylesToText();
+    text.replace("TBC#1#4", "TBC#1#3")
+        .replace("RMG#2#80", "RMG#2#72")
+        .replace("LNN#1#1", "LNN#1#0");
+    ASSERT_TRUE(sp.parser.StylesFromText(text));
+    EXPECT_EQ(shows.TabWidth(), 3);
+    EXPECT_EQ(shows.RightMargin(), 72);
+    EXPECT_FALSE(shows.HasOption(smoLineNumbers));
+    // An editor that shows another slot keeps its settings.
+    EXPECT_EQ(elsewhere.TabWidth(), 8);
+    EXPECT_EQ(elsewhere.RightMargin(), 80);
 }
 
 struct TRejectCase {
