@@ -403,6 +403,23 @@ namespace
         QHash<QString, QHash<QString, QString>> m_listings; // directory -> folded -> entry
     };
 
+    // The name's file part in the first search directory that has it; the walk ends at an
+    // empty entry (a leading ";" is skipped).
+    QString InSearchDirs(const QString &name, const QString &searchDirs, TFileLookup &lookup)
+    {
+        QString dirs = searchDirs;
+        if (dirs.startsWith(u';'))
+            dirs = dirs.mid(1);
+        const QString base = FileNamePart(name);
+        for (const QString &dir : dirs.split(u';')) {
+            if (dir.isEmpty())
+                break;
+            if (QString r = lookup.File(TrimSpaces(dir + PathSep() + base)); !r.isEmpty())
+                return r;
+        }
+        return {};
+    }
+
     class TIncludeScanner
     {
     public:
@@ -421,14 +438,19 @@ namespace
                 node.text.indexOf(u'*') < 0 ? node.text.size() : node.text.indexOf(u'*'));
             name = TrimSpaces(StripFileDelimiters(TrimSpaces(name), m_settings.fileDelims));
             // Relative names, with or without a directory, are taken in the project directory.
-            if (!IsAbsoluteName(name))
+            const bool relative = !IsAbsoluteName(name);
+            const QString asWritten = name;
+            if (relative)
                 name = m_st.projtpath + name;
             const QString invalid = ValidateFileName(name);
             if (!invalid.isEmpty()) {
                 m_out.errors << invalid;
                 return;
             }
-            const QString file = m_lookup.File(name);
+            QString file = m_lookup.File(name);
+            // The root is the project's main file: it is never looked for elsewhere.
+            if (file.isEmpty() && relative && m_settings.followSearchDirs && node.depth > 0)
+                file = InSearchDirs(asWritten, m_settings.searchDirs, m_lookup);
             if (file.isEmpty())
                 return;
             node.file = file;
@@ -528,6 +550,7 @@ TTreeSettings TTreeSettings::FromProfile(const TProfileFile &cfg)
         s.fileDelims = delims;
     s.expanded = cfg.ReadBool(g, QStringLiteral("Expanded"), false);
     s.searchDirs = cfg.ReadString(g, QStringLiteral("SearchDirs"));
+    s.followSearchDirs = cfg.ReadBool(g, QStringLiteral("TreeSearchDirs"), false);
     s.excludeExt = cfg.ReadString(g, QStringLiteral("ExcludeExt"), s.excludeExt);
     return s;
 }
@@ -645,17 +668,7 @@ namespace
         if (!IsAbsoluteName(name))
             if (QString r = lookup.File(st.projtpath + name); !r.isEmpty())
                 return r;
-        QString dirs = settings.searchDirs;
-        if (dirs.startsWith(u';'))
-            dirs = dirs.mid(1);
-        const QString base = FileNamePart(name);
-        for (const QString &dir : dirs.split(u';')) {
-            if (dir.isEmpty())
-                break;
-            if (QString r = lookup.File(TrimSpaces(dir + PathSep() + base)); !r.isEmpty())
-                return r;
-        }
-        return {};
+        return InSearchDirs(name, settings.searchDirs, lookup);
     }
 
 } // namespace

@@ -18,6 +18,9 @@ struct TTreeSettings {
     QString fileDelims = QStringLiteral("\"<>"); // Delimetr as a set of characters
     bool expanded = false; // Expanded
     QString searchDirs; // SearchDirs, ";"-separated
+    // TreeSearchDirs: the scan also follows an include it does not find in the project
+    // directory into the search directories (off: such a node stays a leaf).
+    bool followSearchDirs = false;
     QString excludeExt = QStringLiteral("gif,jpg,bmp,png"); // ExcludeExt
 
     // The [General] keys of a configuration file, with the loader's widths and defaults.
