@@ -5,6 +5,7 @@
 #include "config/ui/thelpviewer.h"
 #include "platform/ui/helprequest.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTextBrowser>
@@ -131,7 +132,11 @@ TEST_F(Help, KeywordHelpHitsAndMisses)
         "<h3 id=\"DJNZ\">DJNZ</h3></body></html>");
     Start({ "a51.html" });
     CaretAt("mov", 1);
-    win->Context1Click();
+    // The key, as the user presses it in the document.
+    w->SM()->setFocus();
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    QTest::keyClick(w->SM(), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(win->StatusPanelText(6), QStringLiteral("mov"));
     EXPECT_EQ(Page(), QStringLiteral("a51.html"));
     EXPECT_EQ(Fragment(), QStringLiteral("MOV"));
