@@ -38,9 +38,7 @@ QString ToolTitleProblem(const TToolTable &tools, const QString &title, int inde
 // Empty for an empty choice.
 QString ChosenConfigName(const QString &chosenFile);
 
-// The tool list's row: six characters for the modifier ("Shift+", two spaces and "Alt+",
-// or six spaces), "F" and the HotKey number, one more space when that number is below 10,
-// three spaces and the tool name.
+// A tool list row, padded so that the keys line up in columns: "Shift+F9   Build".
 QString ToolRowText(const TToolRecord &tool);
 
 // The tool dialog's key choices. Key index -1 is "no key" (HotKey "0"); modifier indexes

@@ -20,10 +20,8 @@ struct TCmeLine {
     bool operator==(const TCmeLine &o) const = default;
 };
 
-// False for a line that is not run: empty or blank, or its first character is ";" or
-// "#". Otherwise the fields are taken as written (spaces included): a field that lacks
-// its comma is empty, a line with no comma is all prefix, and the last field ends at
-// the first ";" after the sixth comma (the rest is a comment).
+// False for blank and comment lines. Fields keep their blanks; missing fields are empty,
+// and a ";" after the last field starts a comment.
 bool ParseCmeLine(const QString &line, TCmeLine *out);
 
 // The lines to run, in order. Lines end in LF, CRLF or CR.

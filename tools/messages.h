@@ -133,9 +133,8 @@ std::optional<TLineRange> JumpHighlight(
 // clipped to lineLength. 0-based line from the 1-based message line.
 TLineRange GrepHighlightRange(int line, int column, int searchLength, int lineLength);
 
-// Where the jump puts the caret (0-based line and index): column c counts from 1 (0 as 1);
-// a column beyond the line's end stops at its last character; a line beyond the end of the
-// text goes to the end of the text. Nothing for a line below 1 or an empty document.
+// Where the jump puts the caret (0-based): clamped into the text, so a message about a
+// line that has since shrunk or gone still lands somewhere sensible.
 struct TCaretPos {
     int line = 0;
     int index = 0;
