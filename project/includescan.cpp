@@ -2,6 +2,8 @@
 // each file holds, and the look-up of tree names on disk.
 #include "project/includescan.h"
 
+#include "platform/blanks.h"
+
 #include "platform/paths.h"
 
 #include <QDir>
@@ -30,12 +32,7 @@ namespace
     // Trims spaces only: tabs are part of the text.
     QString TrimSpaces(const QString &s)
     {
-        qsizetype b = 0, e = s.size();
-        while (b < e && s[b] == u' ')
-            ++b;
-        while (e > b && s[e - 1] == u' ')
-            --e;
-        return s.mid(b, e - b);
+        return keldo::TrimSpaces(QStringView(s)).toString();
     }
 
     // Where the keyword stands, or -1 when the line's first ";" comes after it: it counts

@@ -7,6 +7,8 @@
 // itself.
 #include "tools/filterscript.h"
 
+#include "platform/blanks.h"
+
 #include <QHash>
 
 #include <array>
@@ -84,16 +86,6 @@ namespace
         while (b < e && IsBlank(s[b]))
             ++b;
         while (e > b && IsBlank(s[e - 1]))
-            --e;
-        return s.mid(b, e - b);
-    }
-
-    QStringView TrimSpaces(QStringView s)
-    {
-        qsizetype b = 0, e = s.size();
-        while (b < e && s[b] == u' ')
-            ++b;
-        while (e > b && s[e - 1] == u' ')
             --e;
         return s.mid(b, e - b);
     }
