@@ -2,6 +2,7 @@
 #include "shell/layout/tbuttonicon.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QIconEngine>
 #include <QPainter>
@@ -99,10 +100,41 @@ QIcon GlyphIcon(const QString &text)
     return QIcon(new TGlyphEngine(Letters(text)));
 }
 
+namespace
+{
+
+    // The theme's drawing of an icon at a button's own size (22 or 16 pixels), as a scalable
+    // file. Asked for a larger size, a theme may answer with another drawing altogether
+    // (breeze's folders are monochrome at 22 pixels and coloured at 32), so at a 2x scale a
+    // bar would mix styles; one drawing scaled keeps them alike.
+    QString SmallThemeIconFile(const QString &name)
+    {
+        static const char *const contexts[] = { "actions", "places", "status", "apps", "devices",
+            "mimetypes", "categories", "emblems" };
+        QStringList themes { QIcon::themeName() };
+        if (!QIcon::fallbackThemeName().isEmpty() && QIcon::fallbackThemeName() != themes[0])
+            themes << QIcon::fallbackThemeName();
+        for (const QString &base : QIcon::themeSearchPaths())
+            for (const QString &theme : themes)
+                for (const char *size : { "22", "16" })
+                    for (const char *context : contexts) {
+                        const QString file = QStringLiteral("%1/%2/%3/%4/%5.svg")
+                                                 .arg(base, theme, QLatin1String(context),
+                                                     QLatin1String(size), name);
+                        if (QFileInfo::exists(file))
+                            return file;
+                    }
+        return {};
+    }
+
+} // namespace
+
 QIcon ButtonIcon(const QString &themeName, const QString &text)
 {
-    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
-        return QIcon::fromTheme(themeName);
+    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName)) {
+        const QString small = SmallThemeIconFile(themeName);
+        return small.isEmpty() ? QIcon::fromTheme(themeName) : QIcon(small);
+    }
     return GlyphIcon(text);
 }
 
