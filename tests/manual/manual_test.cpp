@@ -83,8 +83,12 @@ TEST_F(Help, ContentsIndexHelpOnHelpAndF1)
     dlg.setProperty("helpContext", 7540);
     QLineEdit edit(&dlg);
     dlg.show();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     edit.setFocus();
-    QTest::keyClick(&edit, Qt::Key_F1);
+    // F1 goes to whatever has the focus, as the user's key does.
+    ASSERT_EQ(QApplication::focusWidget(), &edit);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
     EXPECT_EQ(Page(), QStringLiteral("config.html"));
     EXPECT_EQ(Fragment(), QStringLiteral("hc7540"));
 }
@@ -136,7 +140,8 @@ TEST_F(Help, KeywordHelpHitsAndMisses)
     w->SM()->setFocus();
     win->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
-    QTest::keyClick(w->SM(), Qt::Key_F1, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), w->SM());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ControlModifier);
     EXPECT_EQ(win->StatusPanelText(6), QStringLiteral("mov"));
     EXPECT_EQ(Page(), QStringLiteral("a51.html"));
     EXPECT_EQ(Fragment(), QStringLiteral("MOV"));
@@ -192,8 +197,13 @@ TEST_F(Help, FlyHelpShowsTheWordAtTheCaret)
     Start({ "", "", "", "a51.fly" });
     EXPECT_TRUE(win->FlyHelpAvailable());
     EXPECT_TRUE(win->MenuAction("FlyHelp1")->isChecked());
+    win->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(win.get()));
+    w->SM()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), w->SM());
+    // Only the release: the press would move the caret placed for the case.
     const auto release = [&] {
-        QTest::keyRelease(w->SM(), Qt::Key_Right);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Right);
         QApplication::processEvents();
     };
     CaretAt("mov", 1);
